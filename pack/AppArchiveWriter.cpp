@@ -1,0 +1,95 @@
+#include "pack/AppArchiveWriter.h"
+
+#include "core/PlatformNames.h"
+#include "core/archive/ZipWriter.h"
+#include "pack/DosTime.h"
+#include "pack/PackError.h"
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+namespace velarin::pack {
+
+namespace {
+
+struct TSourceItem {
+  std::string EntryName;
+  std::filesystem::path Path;
+  bool IsFolder;
+};
+
+TDosDateTime ModifiedOf(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto time = std::filesystem::last_write_time(path, ec);
+  return ToDosDateTime(ec ? std::filesystem::file_time_type::clock::now() : time);
+}
+
+// Collects the application folder in name order, so the same project gives the same archive.
+std::vector<TSourceItem> CollectAppFolder(const TPackProject& project, TArchiveSummary& summary) {
+  std::vector<TSourceItem> items;
+  // Every level of DirName gets its folder entry.
+  std::string prefix;
+  for (const auto& part : std::filesystem::path(project.AppDirName)) {
+    prefix += part.string() + "/";
+    items.push_back({prefix, project.Dir / prefix, true});
+  }
+
+  std::error_code ec;
+  std::filesystem::recursive_directory_iterator it(project.AppDir, ec), end;
+  if (ec) throw EPackError("cannot read the application folder " + project.AppDir.string() + ": " + ec.message());
+  for (; it != end; it.increment(ec)) {
+    if (ec) throw EPackError("cannot read the application folder " + project.AppDir.string() + ": " + ec.message());
+    const std::filesystem::path& path = it->path();
+    const std::string name = prefix + path.lexically_relative(project.AppDir).generic_string();
+    std::error_code statError;
+    if (it->is_symlink(statError) && it->is_directory(statError)) {
+      // Not descended: a link to a parent would never end.
+      summary.Skipped.push_back(path.string() + " (symbolic link to a folder)");
+    } else if (it->is_directory(statError)) {
+      items.push_back({name + "/", path, true});
+    } else if (it->is_regular_file(statError)) {
+      items.push_back({name, path, false});
+    } else {
+      summary.Skipped.push_back(path.string() + " (not a regular file)");
+    }
+  }
+  std::sort(items.begin(), items.end(),
+            [](const TSourceItem& a, const TSourceItem& b) { return a.EntryName < b.EntryName; });
+  return items;
+}
+
+void AddFileEntry(TZipWriter& writer, const std::string& name, const std::filesystem::path& path,
+                  TArchiveSummary& summary) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EPackError("cannot read " + path.string());
+  writer.AddFile(name, in, ModifiedOf(path));
+  std::error_code ec;
+  summary.Bytes += std::filesystem::file_size(path, ec);
+  ++summary.Files;
+}
+
+}  // namespace
+
+TArchiveSummary WriteAppArchive(const TPackProject& project, std::ostream& out) {
+  TArchiveSummary summary;
+  TZipWriter writer(out, kArchivePassword);
+  try {
+    AddFileEntry(writer, std::string(kSettingsEntry), project.SettingsFile, summary);
+    if (project.WebViewScript) AddFileEntry(writer, std::string(kWebViewScriptEntry), *project.WebViewScript, summary);
+    for (const TSourceItem& item : CollectAppFolder(project, summary)) {
+      if (item.IsFolder) {
+        writer.AddFolder(item.EntryName, ModifiedOf(item.Path));
+        ++summary.Folders;
+      } else {
+        AddFileEntry(writer, item.EntryName, item.Path, summary);
+      }
+    }
+    writer.Finish();
+  } catch (const EZipWriteError& error) {
+    throw EPackError(error.what());
+  }
+  return summary;
+}
+
+}  // namespace velarin::pack

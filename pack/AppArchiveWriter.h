@@ -1,0 +1,23 @@
+#pragma once
+// Builds the application archive from a checked project: the settings file, the optional
+// page script and the application folder, every entry stored and encrypted.
+
+#include "pack/PackProject.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace velarin::pack {
+
+struct TArchiveSummary {
+  std::size_t Files = 0;
+  std::size_t Folders = 0;
+  std::uint64_t Bytes = 0;  // uncompressed content
+  std::vector<std::string> Skipped;  // paths left out, with the reason
+};
+
+TArchiveSummary WriteAppArchive(const TPackProject& project, std::ostream& out);
+
+}  // namespace velarin::pack

@@ -1,0 +1,66 @@
+#include "pack/PackOptions.h"
+
+#include <stdexcept>
+
+namespace velarin::pack {
+
+TPackOptions ParsePackOptions(const std::vector<std::string>& args) {
+  TPackOptions options;
+  bool haveProject = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](const std::string& option) -> std::filesystem::path {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        throw std::invalid_argument("option " + option + " needs a file name");
+      }
+      return args[++i];
+    };
+    if (arg == "-h" || arg == "--help") {
+      options.ShowHelp = true;
+    } else if (arg == "--runtime") {
+      options.RuntimePath = value(arg);
+    } else if (arg.starts_with("--runtime=")) {
+      options.RuntimePath = arg.substr(10);
+    } else if (arg == "-o" || arg == "--output") {
+      options.OutputPath = value(arg);
+    } else if (arg.starts_with("--output=")) {
+      options.OutputPath = arg.substr(9);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      throw std::invalid_argument("unknown option " + arg);
+    } else if (haveProject) {
+      throw std::invalid_argument("more than one project folder given: " + arg);
+    } else {
+      options.ProjectDir = arg;
+      haveProject = true;
+    }
+  }
+  if (!options.ShowHelp && !haveProject) throw std::invalid_argument("no project folder given");
+  return options;
+}
+
+std::string PackUsage() {
+  return R"(Usage: velarin-pack [--runtime FILE] [-o OUTPUT] PROJECT_DIR
+
+Packages a web application as one executable: a copy of the Velarin runtime with the
+application's encrypted archive appended to it.
+
+PROJECT_DIR holds:
+  vlr.ini         the settings; section [App] must give ID, Name and DirName
+  <DirName>/      the application's files; the start page is [App] IndexHtml
+                  (default index.html) inside it
+  vlr-webviewjs   optional: a script added to every page
+
+Options:
+  --runtime FILE  the runtime executable to copy (default: velarin-runtime beside
+                  this tool). It must carry nothing after its executable image.
+  -o, --output OUTPUT
+                  the executable to write (default: the application's Name in the
+                  current folder). An existing file is replaced.
+  -h, --help      show this text
+
+Nothing is written when a check fails; the exit status is then 1 (2 for a malformed
+command line).
+)";
+}
+
+}  // namespace velarin::pack

@@ -1,0 +1,23 @@
+#pragma once
+// Command line of velarin-pack.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velarin::pack {
+
+struct TPackOptions {
+  std::filesystem::path ProjectDir;
+  std::optional<std::filesystem::path> RuntimePath;  // default: velarin-runtime beside the tool
+  std::optional<std::filesystem::path> OutputPath;   // default: the application's Name in the current folder
+  bool ShowHelp = false;
+};
+
+// Throws std::invalid_argument with a message for the user on a malformed command line.
+TPackOptions ParsePackOptions(const std::vector<std::string>& args);
+
+std::string PackUsage();
+
+}  // namespace velarin::pack

@@ -1,0 +1,84 @@
+#include "pack/PackProject.h"
+
+#include "core/PlatformNames.h"
+#include "pack/PackError.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace velarin::pack {
+
+namespace {
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EPackError("cannot read " + path.string());
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw EPackError("cannot read " + path.string());
+  return bytes;
+}
+
+// The folder must stay inside the project: entry names are built from it.
+bool IsPlainRelativePath(const std::filesystem::path& path) {
+  if (path.empty() || path.is_absolute()) return false;
+  for (const auto& part : path) {
+    if (part == ".." || part == ".") return false;
+  }
+  return true;
+}
+
+// The start page may carry a query or fragment; only the file part must exist.
+std::string StartPageFile(const std::string& indexHtml) {
+  return indexHtml.substr(0, indexHtml.find_first_of("?#"));
+}
+
+}  // namespace
+
+TPackProject LoadPackProject(const std::filesystem::path& dir, const TTextDecoder& decodeAnsi) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) throw EPackError("project folder not found: " + dir.string());
+
+  TPackProject project;
+  project.Dir = dir;
+  project.SettingsFile = dir / kSettingsEntry;
+  if (!std::filesystem::is_regular_file(project.SettingsFile, ec)) {
+    throw EPackError("the project has no settings file " + project.SettingsFile.string());
+  }
+  const TProjectIni ini = TProjectIni::FromBytes(ReadWholeFile(project.SettingsFile), decodeAnsi);
+  const std::string where = " in " + project.SettingsFile.string();
+
+  for (const char* key : {"ID", "Name", "DirName"}) {
+    if (ini.ReadString("App", key, "").empty()) {
+      throw EPackError(std::string("[App] ") + key + " is missing or empty" + where +
+                       "; the application would not start without it");
+    }
+  }
+  project.AppName = ini.ReadString("App", "Name", "");
+  project.AppDirName = ini.ReadString("App", "DirName", "");
+  if (!IsPlainRelativePath(project.AppDirName) || project.AppDirName.find('\\') != std::string::npos ||
+      project.AppDirName.back() == '/') {
+    throw EPackError("[App] DirName \"" + project.AppDirName + "\"" + where +
+                     " must name a folder inside the project, with \"/\" between levels");
+  }
+  project.AppDir = dir / project.AppDirName;
+  if (!std::filesystem::is_directory(project.AppDir, ec)) {
+    throw EPackError("application folder not found: " + project.AppDir.string() + " ([App] DirName" + where + ")");
+  }
+
+  const std::string indexHtml = ini.ReadString("App", "IndexHtml", "index.html");
+  const std::string startPage = StartPageFile(indexHtml);
+  if (!startPage.empty() && !std::filesystem::is_regular_file(project.AppDir / startPage, ec)) {
+    throw EPackError("start page not found: " + (project.AppDir / startPage).string() + " ([App] IndexHtml" +
+                     where + ")");
+  }
+
+  const std::filesystem::path script = dir / kWebViewScriptEntry;
+  if (std::filesystem::exists(script, ec)) {
+    if (!std::filesystem::is_regular_file(script, ec)) throw EPackError(script.string() + " is not a file");
+    project.WebViewScript = script;
+  }
+  return project;
+}
+
+}  // namespace velarin::pack

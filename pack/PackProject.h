@@ -1,0 +1,26 @@
+#pragma once
+// The author's project folder, checked for everything the runtime would otherwise fail on
+// silently.
+
+#include "core/settings/ProjectIni.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace velarin::pack {
+
+struct TPackProject {
+  std::filesystem::path Dir;
+  std::filesystem::path SettingsFile;
+  std::string AppName;
+  std::string AppDirName;                       // entry prefix of the application's files
+  std::filesystem::path AppDir;                 // Dir / AppDirName
+  std::optional<std::filesystem::path> WebViewScript;
+};
+
+// Throws EPackError naming the problem: a missing or unreadable vlr.ini, an empty ID, Name or
+// DirName, a DirName that leaves the project, a missing application folder or start page.
+TPackProject LoadPackProject(const std::filesystem::path& dir, const TTextDecoder& decodeAnsi);
+
+}  // namespace velarin::pack

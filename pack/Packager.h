@@ -1,0 +1,23 @@
+#pragma once
+// Writes the packaged executable: a copy of a clean runtime with the application archive
+// appended. Either the whole output appears or nothing does.
+
+#include "core/settings/ProjectIni.h"
+#include "pack/AppArchiveWriter.h"
+#include "pack/PackOptions.h"
+
+#include <filesystem>
+
+namespace velarin::pack {
+
+struct TPackResult {
+  std::filesystem::path Output;
+  TArchiveSummary Archive;
+  std::uint64_t ArchiveSize = 0;
+};
+
+// defaultRuntime: used when the options name none. Throws EPackError.
+TPackResult Package(const TPackOptions& options, const std::filesystem::path& defaultRuntime,
+                    const TTextDecoder& decodeAnsi);
+
+}  // namespace velarin::pack

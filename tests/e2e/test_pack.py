@@ -1,0 +1,165 @@
+"""velarin-pack as an author uses it: the executable it writes, and every refusal."""
+
+import os
+import pathlib
+import stat
+import subprocess
+import tempfile
+import unittest
+import zipfile
+
+from velarin_e2e import DEFAULT_INI, PACK, PASSWORD, RUNTIME, pack, run, write_project
+
+
+class PackagedExecutable(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        root = pathlib.Path(cls.tmp.name)
+        cls.files = {
+            "app/index.html": "<!doctype html><p>hello</p>",
+            "app/css/site.css": "body { color: red }",
+            "app/img/empty.png": b"",
+            "app/caf\u00e9.txt": "non-ASCII name",
+            "app/data.bin": os.urandom(300000),
+        }
+        cls.project = write_project(root / "project", files=cls.files, webviewjs="console.log(1);")
+        cls.output = root / "out" / "fixture"
+        cls.output.parent.mkdir()
+        cls.result = pack(cls.project, cls.output)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def payload(self):
+        # The runtime carries nothing after its image, so the archive starts where it ends.
+        return self.output.read_bytes()[RUNTIME.stat().st_size:]
+
+    def test_output_is_the_runtime_followed_by_the_archive(self):
+        self.assertEqual(self.result.returncode, 0, self.result.stderr)
+        data = self.output.read_bytes()
+        self.assertEqual(data[:RUNTIME.stat().st_size], RUNTIME.read_bytes())
+        self.assertTrue(self.output.stat().st_mode & stat.S_IXUSR)
+        self.assertEqual(sorted(p.name for p in self.output.parent.iterdir()), ["fixture"])
+
+    def test_entries_are_stored_encrypted_with_data_descriptors(self):
+        with zipfile.ZipFile(self.output) as archive:
+            names = archive.namelist()
+            expected = {"vlr.ini", "vlr-webviewjs", "app/", "app/css/", "app/img/"} | set(self.files)
+            self.assertEqual(set(names), expected)
+            for info in archive.infolist():
+                self.assertEqual(info.compress_type, zipfile.ZIP_STORED, info.filename)
+                self.assertTrue(info.flag_bits & 0x1, info.filename)   # encrypted
+                self.assertTrue(info.flag_bits & 0x8, info.filename)   # data descriptor
+                self.assertEqual(info.extract_version, 20, info.filename)
+            archive.setpassword(PASSWORD)
+            for name, content in self.files.items():
+                expected_bytes = content if isinstance(content, bytes) else content.encode()
+                self.assertEqual(archive.read(name), expected_bytes, name)
+            self.assertEqual(archive.read("vlr.ini"), DEFAULT_INI.encode())
+
+    def test_archive_opens_with_unzip_and_the_password(self):
+        zip_path = pathlib.Path(self.tmp.name) / "payload.zip"
+        zip_path.write_bytes(self.payload())
+        tested = run(["unzip", "-P", PASSWORD.decode(), "-t", zip_path])
+        self.assertEqual(tested.returncode, 0, tested.stdout + tested.stderr)
+        self.assertIn("No errors detected", tested.stdout)
+        wrong = run(["unzip", "-P", "wrong", "-t", zip_path])
+        self.assertNotEqual(wrong.returncode, 0)
+
+    def test_packaged_runtime_finds_and_reads_its_archive(self):
+        started = run([self.output], env={"LANG": "C"})
+        self.assertEqual(started.returncode, 0)
+        self.assertIn("Fixture App (com.example.fixture) loaded from its archive", started.stderr)
+
+
+class RuntimeWithoutPayload(unittest.TestCase):
+    def test_reports_message_5_in_the_users_language(self):
+        for lang, text in [("C", "This is not a valid Linux application."),
+                           ("es_ES.UTF-8", "Esta no es una aplicaci\u00f3n de Linux v\u00e1lida."),
+                           ("pt_BR.UTF-8", "This is not a valid Linux application.")]:
+            started = run([RUNTIME], env={"LANG": lang, "LC_ALL": "", "LC_MESSAGES": ""})
+            self.assertEqual(started.returncode, 0, lang)
+            self.assertIn(text, started.stderr, lang)
+
+
+class Refusals(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.root = pathlib.Path(self.tmp.name)
+        self.out_dir = self.root / "out"
+        self.out_dir.mkdir()
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def check_refused(self, args, message, status=1):
+        result = run([PACK, *args], cwd=self.out_dir)
+        self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+        self.assertIn(message, result.stderr)
+        self.assertEqual(list(self.out_dir.iterdir()), [], "packaging left files behind")
+
+    def test_project_problems(self):
+        ini = "[App]\nID=id\nName=Name\nDirName=app\n"
+        cases = [
+            ("no settings file", dict(ini=None), "has no settings file"),
+            ("empty ID", dict(ini=ini.replace("ID=id", "ID=")), "[App] ID is missing or empty"),
+            ("no Name", dict(ini=ini.replace("Name=Name\n", "")), "[App] Name is missing or empty"),
+            ("empty DirName", dict(ini=ini.replace("DirName=app", "DirName= ")), "[App] DirName is missing"),
+            ("keys before the section", dict(ini="ID=id\nName=n\nDirName=app\n[App]\n"), "[App] ID is missing"),
+            ("DirName leaves the project", dict(ini=ini.replace("DirName=app", "DirName=../app")),
+             "must name a folder inside the project"),
+            ("missing application folder", dict(ini=ini.replace("DirName=app", "DirName=web")),
+             "application folder not found"),
+            ("missing start page", dict(files={"app/main.html": "x"}), "start page not found"),
+            ("missing custom start page", dict(ini=ini + "IndexHtml=start.html?x=1\n"), "start.html"),
+        ]
+        for name, project, message in cases:
+            with self.subTest(name):
+                project_dir = write_project(self.root / name.replace(" ", "_"), **project)
+                self.check_refused(["-o", self.out_dir / "app", project_dir], message)
+
+    def test_settings_file_that_is_a_folder(self):
+        project_dir = write_project(self.root / "p", ini=None)
+        (project_dir / "vlr.ini").mkdir()
+        self.check_refused(["-o", self.out_dir / "app", project_dir], "has no settings file")
+
+    def test_runtime_problems(self):
+        project_dir = write_project(self.root / "p")
+        packaged = self.root / "packaged"
+        self.assertEqual(pack(project_dir, packaged).returncode, 0)
+        text_file = self.root / "notes.txt"
+        text_file.write_text("not an executable")
+        cases = [
+            (packaged, "bytes after its executable image"),
+            (text_file, "is not a runtime executable"),
+            (self.root / "missing", "runtime executable not found"),
+        ]
+        for runtime, message in cases:
+            with self.subTest(str(runtime)):
+                self.check_refused(["--runtime", runtime, "-o", self.out_dir / "app", project_dir], message)
+
+    def test_command_line_problems(self):
+        project_dir = write_project(self.root / "p")
+        self.check_refused([], "no project folder given", status=2)
+        self.check_refused(["--bogus", project_dir], "unknown option --bogus", status=2)
+        self.check_refused(["-o"], "needs a file name", status=2)
+        self.check_refused([self.root / "nowhere"], "project folder not found")
+        self.check_refused(["-o", self.root / "no" / "such" / "dir" / "x", project_dir], "output folder not found")
+
+    def test_help_describes_the_options(self):
+        result = run([PACK, "--help"])
+        self.assertEqual(result.returncode, 0)
+        for word in ["--runtime", "--output", "PROJECT_DIR", "vlr.ini", "DirName", "vlr-webviewjs"]:
+            self.assertIn(word, result.stdout)
+
+    def test_default_output_is_the_application_name_in_the_current_folder(self):
+        project_dir = write_project(self.root / "p", ini=DEFAULT_INI.replace("Fixture App", "My/App"))
+        result = run([PACK, project_dir], cwd=self.out_dir)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual([p.name for p in self.out_dir.iterdir()], ["My_App"])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

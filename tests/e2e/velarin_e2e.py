@@ -1,0 +1,41 @@
+"""Helpers shared by the end-to-end tests: paths of the built programs and project fixtures."""
+
+import os
+import pathlib
+import subprocess
+
+BIN_DIR = pathlib.Path(os.environ.get("VELARIN_BIN_DIR", "build/bin")).resolve()
+PACK = BIN_DIR / "velarin-pack"
+RUNTIME = BIN_DIR / "velarin-runtime"
+PASSWORD = b"pmwq7c5hxa1tzve6lgy8bk2rjf0uny4dqs7w"
+
+DEFAULT_INI = "[App]\nID=com.example.fixture\nName=Fixture App\nDirName=app\n"
+
+
+def write_project(root, ini=DEFAULT_INI, files=None, webviewjs=None):
+    """Creates a project folder: vlr.ini (text or bytes), application files, optional script."""
+    root = pathlib.Path(root)
+    root.mkdir(parents=True, exist_ok=True)
+    if ini is not None:
+        data = ini if isinstance(ini, bytes) else ini.encode("utf-8")
+        (root / "vlr.ini").write_bytes(data)
+    if files is None:
+        files = {"app/index.html": "<!doctype html><title>Fixture</title><p>hello</p>"}
+    for name, content in files.items():
+        path = root / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(content if isinstance(content, bytes) else content.encode("utf-8"))
+    if webviewjs is not None:
+        (root / "vlr-webviewjs").write_text(webviewjs)
+    return root
+
+
+def run(args, cwd=None, env=None, timeout=60):
+    full_env = dict(os.environ)
+    full_env.update(env or {})
+    return subprocess.run([str(a) for a in args], cwd=cwd, env=full_env, capture_output=True, encoding="utf-8",
+                          text=True, timeout=timeout)
+
+
+def pack(project, output, *extra, cwd=None):
+    return run([PACK, *extra, "-o", output, project], cwd=cwd)
