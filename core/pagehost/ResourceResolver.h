@@ -1,0 +1,57 @@
+#pragma once
+// Maps the page's "file:///" requests to the bytes that answer them: an entry of the
+// application's archive, a file beside the executable, or a file named by an absolute path.
+
+#include <string>
+#include <string_view>
+
+namespace velarin {
+
+class TAppArchive;
+
+// What the resolver may look at; tests put a fake in its place.
+class IResourceLookup {
+public:
+  virtual ~IResourceLookup() = default;
+  virtual bool HasArchive() const = 0;
+  // Archive names match with ASCII letters folded.
+  virtual bool HasEntry(const std::string& name) const = 0;
+  // True for a regular file (through symbolic links), false for folders and missing paths.
+  virtual bool IsRegularFile(const std::string& path) const = 0;
+};
+
+// The application's archive (none when null) and the local file system.
+class TResourceLookup final : public IResourceLookup {
+public:
+  explicit TResourceLookup(const TAppArchive* archive) : FArchive(archive) {}
+  bool HasArchive() const override;
+  bool HasEntry(const std::string& name) const override;
+  bool IsRegularFile(const std::string& path) const override;
+
+private:
+  const TAppArchive* FArchive;
+};
+
+struct TResourceRequestSettings {
+  bool HandleRequests = false;
+  // Folder of the web application inside the archive; empty skips the archive.
+  std::string AppDirName;
+  // Folder of the running executable, ending with "/".
+  std::string AppDirPath;
+};
+
+enum class TResourceSourceKind { NotHandled, ArchiveEntry, DiskFile };
+
+struct TResourceSource {
+  TResourceSourceKind Kind = TResourceSourceKind::NotHandled;
+  std::string Name;         // the archive entry's name or the file's path
+  std::string ContentType;  // empty when not handled
+};
+
+TResourceSource ResolveResourceRequest(std::string_view uri, const TResourceRequestSettings& settings,
+                                       const IResourceLookup& lookup);
+
+// The header lines of a resource response: the content type, always with a UTF-8 charset.
+std::string ResourceResponseHeaders(std::string_view contentType);
+
+}  // namespace velarin
