@@ -71,12 +71,14 @@ void AddFileEntry(TZipWriter& writer, const std::string& name, const std::filesy
 
 }  // namespace
 
-TArchiveSummary WriteAppArchive(const TPackProject& project, std::ostream& out) {
+TArchiveSummary WriteAppArchive(const TPackProject& project, const std::filesystem::path& engineModule,
+                                std::ostream& out) {
   TArchiveSummary summary;
   TZipWriter writer(out, kArchivePassword);
   try {
     AddFileEntry(writer, std::string(kSettingsEntry), project.SettingsFile, summary);
     if (project.WebViewScript) AddFileEntry(writer, std::string(kWebViewScriptEntry), *project.WebViewScript, summary);
+    AddFileEntry(writer, std::string(kEngineModuleEntry), engineModule, summary);
     for (const TSourceItem& item : CollectAppFolder(project, summary)) {
       if (item.IsFolder) {
         writer.AddFolder(item.EntryName, ModifiedOf(item.Path));

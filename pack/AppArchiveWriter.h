@@ -18,6 +18,8 @@ struct TArchiveSummary {
   std::vector<std::string> Skipped;  // paths left out, with the reason
 };
 
-TArchiveSummary WriteAppArchive(const TPackProject& project, std::ostream& out);
+// engineModule: the browser engine module, carried for the runtime to extract at start.
+TArchiveSummary WriteAppArchive(const TPackProject& project, const std::filesystem::path& engineModule,
+                                std::ostream& out);
 
 }  // namespace velarin::pack

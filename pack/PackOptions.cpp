@@ -21,6 +21,10 @@ TPackOptions ParsePackOptions(const std::vector<std::string>& args) {
       options.RuntimePath = value(arg);
     } else if (arg.starts_with("--runtime=")) {
       options.RuntimePath = arg.substr(10);
+    } else if (arg == "--engine") {
+      options.EnginePath = value(arg);
+    } else if (arg.starts_with("--engine=")) {
+      options.EnginePath = arg.substr(9);
     } else if (arg == "-o" || arg == "--output") {
       options.OutputPath = value(arg);
     } else if (arg.starts_with("--output=")) {
@@ -39,7 +43,7 @@ TPackOptions ParsePackOptions(const std::vector<std::string>& args) {
 }
 
 std::string PackUsage() {
-  return R"(Usage: velarin-pack [--runtime FILE] [-o OUTPUT] PROJECT_DIR
+  return R"(Usage: velarin-pack [--runtime FILE] [--engine FILE] [-o OUTPUT] PROJECT_DIR
 
 Packages a web application as one executable: a copy of the Velarin runtime with the
 application's encrypted archive appended to it.
@@ -53,6 +57,8 @@ PROJECT_DIR holds:
 Options:
   --runtime FILE  the runtime executable to copy (default: velarin-runtime beside
                   this tool). It must carry nothing after its executable image.
+  --engine FILE   the browser engine module to carry in the archive (default:
+                  libvelarin-engine.so beside this tool)
   -o, --output OUTPUT
                   the executable to write (default: the application's Name in the
                   current folder). An existing file is replaced.

@@ -12,6 +12,7 @@ struct TPackOptions {
   std::filesystem::path ProjectDir;
   std::optional<std::filesystem::path> RuntimePath;  // default: velarin-runtime beside the tool
   std::optional<std::filesystem::path> OutputPath;   // default: the application's Name in the current folder
+  std::optional<std::filesystem::path> EnginePath;   // default: the engine module beside the tool
   bool ShowHelp = false;
 };
 

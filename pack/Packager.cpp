@@ -63,14 +63,18 @@ fs::path TempBeside(const fs::path& output, const char* tag) {
 
 }  // namespace
 
-TPackResult Package(const TPackOptions& options, const fs::path& defaultRuntime, const TTextDecoder& decodeAnsi) {
+TPackResult Package(const TPackOptions& options, const TPackDefaults& defaults, const TTextDecoder& decodeAnsi) {
   const TPackProject project = LoadPackProject(options.ProjectDir, decodeAnsi);
-  const fs::path runtime = options.RuntimePath.value_or(defaultRuntime);
+  const fs::path runtime = options.RuntimePath.value_or(defaults.Runtime);
   CheckRuntime(runtime);
+  const fs::path engineModule = options.EnginePath.value_or(defaults.EngineModule);
+  std::error_code ec;
+  if (!fs::is_regular_file(engineModule, ec)) {
+    throw EPackError("engine module not found: " + engineModule.string() + " (name another with --engine)");
+  }
 
   TPackResult result;
   result.Output = fs::absolute(options.OutputPath.value_or(DefaultOutputName(project.AppName)));
-  std::error_code ec;
   if (fs::is_directory(result.Output, ec)) throw EPackError("output " + result.Output.string() + " is a folder");
   if (!fs::is_directory(result.Output.parent_path(), ec)) {
     throw EPackError("output folder not found: " + result.Output.parent_path().string());
@@ -81,7 +85,7 @@ TPackResult Package(const TPackOptions& options, const fs::path& defaultRuntime,
   {
     std::ofstream out(zip.Path(), std::ios::binary | std::ios::trunc);
     if (!out) throw EPackError("cannot create " + zip.Path().string());
-    result.Archive = WriteAppArchive(project, out);
+    result.Archive = WriteAppArchive(project, engineModule, out);
     out.close();
     if (!out) throw EPackError("cannot write " + zip.Path().string());
   }

@@ -16,8 +16,13 @@ struct TPackResult {
   std::uint64_t ArchiveSize = 0;
 };
 
-// defaultRuntime: used when the options name none. Throws EPackError.
-TPackResult Package(const TPackOptions& options, const std::filesystem::path& defaultRuntime,
-                    const TTextDecoder& decodeAnsi);
+// Files used when the options name none: the runtime and the engine module beside the tool.
+struct TPackDefaults {
+  std::filesystem::path Runtime;
+  std::filesystem::path EngineModule;
+};
+
+// Throws EPackError.
+TPackResult Package(const TPackOptions& options, const TPackDefaults& defaults, const TTextDecoder& decodeAnsi);
 
 }  // namespace velarin::pack

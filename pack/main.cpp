@@ -1,5 +1,6 @@
 // velarin-pack: packages a web application project as one executable.
 
+#include "core/PlatformNames.h"
 #include "pack/PackError.h"
 #include "pack/PackOptions.h"
 #include "pack/Packager.h"
@@ -27,8 +28,9 @@ int main(int argc, char** argv) {
   }
 
   try {
-    const auto defaultRuntime = platform::RunningExecutablePath().parent_path() / "velarin-runtime";
-    const pack::TPackResult result = pack::Package(options, defaultRuntime, platform::DecodeLocaleText);
+    const auto toolDir = platform::RunningExecutablePath().parent_path();
+    const pack::TPackDefaults defaults{toolDir / "velarin-runtime", toolDir / std::string(kEngineModuleEntry)};
+    const pack::TPackResult result = pack::Package(options, defaults, platform::DecodeLocaleText);
     for (const std::string& skipped : result.Archive.Skipped) std::cerr << "velarin-pack: skipped " << skipped << "\n";
     std::cout << "Packaged " << result.Archive.Files << " files in " << result.Archive.Folders << " folders ("
               << result.Archive.Bytes << " bytes, archive " << result.ArchiveSize << " bytes) into "

@@ -8,7 +8,7 @@ import tempfile
 import unittest
 import zipfile
 
-from velarin_e2e import DEFAULT_INI, PACK, PASSWORD, RUNTIME, pack, run, write_project
+from velarin_e2e import DEFAULT_INI, ENGINE, PACK, PASSWORD, RUNTIME, pack, run, write_project
 
 
 class PackagedExecutable(unittest.TestCase):
@@ -46,7 +46,8 @@ class PackagedExecutable(unittest.TestCase):
     def test_entries_are_stored_encrypted_with_data_descriptors(self):
         with zipfile.ZipFile(self.output) as archive:
             names = archive.namelist()
-            expected = {"vlr.ini", "vlr-webviewjs", "app/", "app/css/", "app/img/"} | set(self.files)
+            expected = {"vlr.ini", "vlr-webviewjs", "libvelarin-engine.so", "app/", "app/css/", "app/img/"}
+            expected |= set(self.files)
             self.assertEqual(set(names), expected)
             for info in archive.infolist():
                 self.assertEqual(info.compress_type, zipfile.ZIP_STORED, info.filename)
@@ -58,6 +59,7 @@ class PackagedExecutable(unittest.TestCase):
                 expected_bytes = content if isinstance(content, bytes) else content.encode()
                 self.assertEqual(archive.read(name), expected_bytes, name)
             self.assertEqual(archive.read("vlr.ini"), DEFAULT_INI.encode())
+            self.assertEqual(archive.read("libvelarin-engine.so"), ENGINE.read_bytes())
 
     def test_archive_opens_with_unzip_and_the_password(self):
         zip_path = pathlib.Path(self.tmp.name) / "payload.zip"
@@ -131,6 +133,8 @@ class Refusals(unittest.TestCase):
         self.assertEqual(pack(project_dir, packaged).returncode, 0)
         text_file = self.root / "notes.txt"
         text_file.write_text("not an executable")
+        self.check_refused(["--engine", self.root / "missing.so", "-o", self.out_dir / "app", project_dir],
+                           "engine module not found")
         cases = [
             (packaged, "bytes after its executable image"),
             (text_file, "is not a runtime executable"),
@@ -151,7 +155,7 @@ class Refusals(unittest.TestCase):
     def test_help_describes_the_options(self):
         result = run([PACK, "--help"])
         self.assertEqual(result.returncode, 0)
-        for word in ["--runtime", "--output", "PROJECT_DIR", "vlr.ini", "DirName", "vlr-webviewjs"]:
+        for word in ["--runtime", "--engine", "--output", "PROJECT_DIR", "vlr.ini", "DirName", "vlr-webviewjs"]:
             self.assertIn(word, result.stdout)
 
     def test_default_output_is_the_application_name_in_the_current_folder(self):

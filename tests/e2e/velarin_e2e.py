@@ -7,6 +7,7 @@ import subprocess
 BIN_DIR = pathlib.Path(os.environ.get("VELARIN_BIN_DIR", "build/bin")).resolve()
 PACK = BIN_DIR / "velarin-pack"
 RUNTIME = BIN_DIR / "velarin-runtime"
+ENGINE = BIN_DIR / "libvelarin-engine.so"
 PASSWORD = b"pmwq7c5hxa1tzve6lgy8bk2rjf0uny4dqs7w"
 
 DEFAULT_INI = "[App]\nID=com.example.fixture\nName=Fixture App\nDirName=app\n"

@@ -1,0 +1,19 @@
+#pragma once
+// JSON helpers for the messages between the host and the page.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velarin::engine {
+
+// The text as a JSON string literal (also a JavaScript one); invalid UTF-8 becomes U+FFFD.
+std::string JsonStringLiteral(std::string_view text);
+
+// True when the text is one complete JSON value.
+bool IsJson(std::string_view text);
+
+// The string a JSON text holds; nothing when it holds another kind of value or is not JSON.
+std::optional<std::string> JsonStringValue(std::string_view json);
+
+}  // namespace velarin::engine

@@ -1,0 +1,100 @@
+// Scripts in the page and web messages between the page and the host.
+
+#include "engine/CallbackGuard.h"
+#include "engine/JsonText.h"
+#include "engine/PageScripts.h"
+#include "engine/WebView.h"
+
+namespace velarin::engine {
+namespace {
+
+using TCharPtr = platform::TGlibPtr<char, g_free>;
+
+struct TScriptCall {
+  TExecuteScriptCompleted Completed;
+  platform::TGObjectPtr<GCancellable> Cancellable;
+};
+
+std::string JsonOf(JSCValue* value) {
+  if (jsc_value_is_undefined(value)) return "null";
+  const TCharPtr json(jsc_value_to_json(value, 0));
+  return json ? json.get() : "null";
+}
+
+void ScriptEvaluated(GObject* source, GAsyncResult* result, gpointer data) {
+  const std::unique_ptr<TScriptCall> call(static_cast<TScriptCall*>(data));
+  GError* rawError = nullptr;
+  const platform::TGObjectPtr<JSCValue> value(
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &rawError));
+  const platform::TGlibPtr<GError, g_error_free> error(rawError);
+  // The web view was closed meanwhile: its completions are dropped.
+  if (g_cancellable_is_cancelled(call->Cancellable.get()) || !call->Completed) return;
+  GuardCallback("ExecuteScript completion", [&] {
+    if (value) {
+      call->Completed(S_OK, JsonOf(value.get()));
+    } else if (g_error_matches(error.get(), WEBKIT_JAVASCRIPT_ERROR, WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT)) {
+      // The script ran; its value (a DOM node, a function) cannot leave the page.
+      call->Completed(S_OK, "null");
+    } else {
+      call->Completed(E_FAIL, "null");
+    }
+  });
+}
+
+}  // namespace
+
+HRESULT TWebView::ExecuteScript(const std::string& javaScript, TExecuteScriptCompleted completed) {
+  if (FClosed) return E_OBJECT_CLOSED;
+  auto call = std::make_unique<TScriptCall>(
+      TScriptCall{std::move(completed), platform::RefGObject(FCancellable.get())});
+  // The call is handed over to the callback, which frees it.
+  webkit_web_view_evaluate_javascript(FView.get(), javaScript.data(), static_cast<gssize>(javaScript.size()), nullptr,
+                                      nullptr, FCancellable.get(), ScriptEvaluated, call.release());
+  return S_OK;
+}
+
+HRESULT TWebView::AddScriptToExecuteOnDocumentCreated(const std::string& javaScript) {
+  if (FClosed) return E_OBJECT_CLOSED;
+  const platform::TGlibPtr<WebKitUserScript, webkit_user_script_unref> script(
+      webkit_user_script_new(javaScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(FContentManager.get(), script.get());
+  return S_OK;
+}
+
+HRESULT TWebView::PostWebMessageAsJson(const std::string& json) {
+  if (FClosed) return E_OBJECT_CLOSED;
+  if (!IsJson(json)) return E_INVALIDARG;
+  return PostMessageJson(json);
+}
+
+HRESULT TWebView::PostWebMessageAsString(const std::string& text) {
+  if (FClosed) return E_OBJECT_CLOSED;
+  return PostMessageJson(JsonStringLiteral(text));
+}
+
+HRESULT TWebView::PostMessageJson(const std::string& json) {
+  if (!FSettings->WebMessageEnabled()) return E_ACCESSDENIED;
+  const std::string script = HostMessageScript(json);
+  webkit_web_view_evaluate_javascript(FView.get(), script.data(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+  return S_OK;
+}
+
+void TWebView::HandleScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  GuardCallback("script-message-received", [&] {
+    static_cast<TWebView*>(data)->shared_from_this()->ReceiveMessage(webkit_javascript_result_get_js_value(result));
+  });
+}
+
+void TWebView::ReceiveMessage(JSCValue* value) {
+  // The relay posts the JSON text the shim made of the value.
+  if (!FSettings->WebMessageEnabled() || !jsc_value_is_string(value)) return;
+  const TCharPtr text(jsc_value_to_string(value));
+  const std::string json = text ? text.get() : "";
+  if (!IsJson(json)) return;
+  TWebMessageReceivedEventArgs args(CurrentSource(), json, JsonStringValue(json));
+  FWebMessageReceived.Raise(args);
+}
+
+}  // namespace velarin::engine

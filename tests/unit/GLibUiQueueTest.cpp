@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <glib.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/linux/GLibUiQueue.h"
+#include "platform/linux/UncaughtErrors.h"
+
+namespace velarin::platform {
+namespace {
+
+// Runs the default main context until nothing is pending.
+void DrainMainContext() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+class GLibUiQueueTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    DrainMainContext();
+    SetUncaughtErrorHandler([this](std::exception_ptr error) {
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::exception& e) {
+        FErrors.push_back(e.what());
+      } catch (...) {
+        FErrors.push_back("?");
+      }
+    });
+  }
+  void TearDown() override {
+    DrainMainContext();
+    SetUncaughtErrorHandler(nullptr);
+  }
+
+  TGLibUiQueue FQueue;
+  std::vector<std::string> FErrors;
+};
+
+TEST_F(GLibUiQueueTest, RunsProceduresLaterInOrderFromAnyThread) {
+  std::vector<std::string> runs;
+  FQueue.Post([&] { runs.push_back("first"); });
+  std::thread worker([&] { FQueue.Post([&] { runs.push_back("from worker"); }); });
+  worker.join();
+  FQueue.Post([&] { runs.push_back("third"); });
+  EXPECT_TRUE(runs.empty());  // never inside Post
+  DrainMainContext();
+  EXPECT_EQ(runs, (std::vector<std::string>{"first", "from worker", "third"}));
+}
+
+TEST_F(GLibUiQueueTest, EscapingErrorsReachTheHandlerAndLaterProceduresStillRun) {
+  bool laterRan = false;
+  FQueue.Post([] { throw std::runtime_error("boom"); });
+  FQueue.Post([] { throw 42; });
+  FQueue.Post([&] { laterRan = true; });
+  DrainMainContext();
+  EXPECT_EQ(FErrors, (std::vector<std::string>{"boom", "?"}));
+  EXPECT_TRUE(laterRan);
+}
+
+TEST_F(GLibUiQueueTest, AHandlerThatThrowsDoesNotEscape) {
+  SetUncaughtErrorHandler([](std::exception_ptr) { throw std::runtime_error("handler failed"); });
+  bool laterRan = false;
+  FQueue.Post([] { throw std::runtime_error("boom"); });
+  FQueue.Post([&] { laterRan = true; });
+  DrainMainContext();
+  EXPECT_TRUE(laterRan);
+}
+
+}  // namespace
+}  // namespace velarin::platform
