@@ -2,23 +2,24 @@
 
 #include "core/messages/LocalizedMessages.h"
 #include "core/text/MimeTypes.h"
-#include "platform/Locale.h"
 #include "platform/MimeDatabase.h"
+#include "platform/UserInterface.h"
 #include "runtime/ExeZipLoader.h"
+#include "runtime/StartupError.h"
 
 #include <clocale>
 #include <iostream>
 
-int main() {
+int main(int argc, char** argv) {
   using namespace velarin;
   std::setlocale(LC_ALL, "");
   SetMimeDatabaseSource(platform::ReadSystemMimeDatabase);
+  const bool haveDisplay = platform::InitializeUserInterface(argc, argv);
 
   runtime::TStartupState state;
   switch (runtime::LoadExeZip(state)) {
     case runtime::TLoadResult::NoPayload:
-      // The startup dialog is not built yet; the message goes to standard error meanwhile.
-      std::cerr << GetLocalizedMessage(5, platform::GetUserLanguageCode()) << "\n";
+      runtime::ShowStartupError(TMessageIndex::NotAnApplication, haveDisplay);
       return 0;
     case runtime::TLoadResult::MissingIdentity:
       return 0;

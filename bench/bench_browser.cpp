@@ -1,0 +1,215 @@
+// Browser figures: creation to first navigation completed, and web-message round trips (a page
+// posting 5,000 messages one after another, each answered by the host), for the browser control
+// on the engine module next to a minimal host that uses WebKitGTK directly. Each measurement runs
+// in a fresh process; the median of three is printed. Run under a display (xvfb-run -a).
+
+#include "core/browser/EdgeBrowser.h"
+#include "platform/linux/DlopenEngineLoader.h"
+#include "platform/linux/GLibUiQueue.h"
+#include "platform/linux/GtkControlWindow.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+constexpr int kMessages = 5000;
+
+double MillisSince(TClock::time_point start) {
+  return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+}
+
+// The page of both hosts; `post` and the reply hook differ.
+std::string Page(const char* post, const char* listen) {
+  return std::string("<!doctype html><title>bench</title><script>\n") + "const post = " + post +
+         ";\nlet n = 0;\nfunction reply(value) { if (++n < " + std::to_string(kMessages) +
+         ") post(n); else post(-1); }\n" + listen + "\npost(0);\n</script>";
+}
+
+struct TFigures {
+  double CreateMs = 0;
+  double RoundTripsPerSecond = 0;
+};
+
+void Print(const TFigures& figures) { std::printf("RESULT %.3f %.1f\n", figures.CreateMs, figures.RoundTripsPerSecond); }
+
+// ---- The minimal host: WebKitGTK with nothing of ours in between ---------------------------
+
+struct TFloorHost {
+  TClock::time_point Start, FirstMessage;
+  TFigures Figures;
+  bool Loaded = false, Done = false;
+  WebKitWebView* View = nullptr;
+  std::string Html;
+};
+
+void FloorScheme(WebKitURISchemeRequest* request, gpointer data) {
+  auto* host = static_cast<TFloorHost*>(data);
+  GInputStream* stream = g_memory_input_stream_new_from_data(g_strdup(host->Html.c_str()), -1, g_free);
+  webkit_uri_scheme_request_finish(request, stream, -1, "text/html");
+  g_object_unref(stream);
+}
+
+void FloorLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* host = static_cast<TFloorHost*>(data);
+  if (event == WEBKIT_LOAD_FINISHED && !host->Loaded) {
+    host->Loaded = true;
+    host->Figures.CreateMs = MillisSince(host->Start);
+  }
+}
+
+void FloorMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* host = static_cast<TFloorHost*>(data);
+  const int n = jsc_value_to_int32(webkit_javascript_result_get_js_value(result));
+  if (n == 0) host->FirstMessage = TClock::now();
+  if (n < 0) {
+    host->Figures.RoundTripsPerSecond = kMessages / (MillisSince(host->FirstMessage) / 1000.0);
+    host->Done = true;
+    return;
+  }
+  const std::string script = "reply(" + std::to_string(n) + ")";
+  webkit_web_view_evaluate_javascript(host->View, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+int RunFloor() {
+  TFloorHost host;
+  host.Html = Page("(v) => window.webkit.messageHandlers.bench.postMessage(v)", "");
+  host.Start = TClock::now();
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+  WebKitWebContext* context = webkit_web_context_new();
+  webkit_web_context_register_uri_scheme(context, "bench", FloorScheme, &host, nullptr);
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  g_signal_connect(content, "script-message-received::bench", G_CALLBACK(FloorMessage), &host);
+  webkit_user_content_manager_register_script_message_handler(content, "bench");
+  host.View = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
+  g_signal_connect(host.View, "load-changed", G_CALLBACK(FloorLoadChanged), &host);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host.View));
+  gtk_widget_show_all(window);
+  webkit_web_view_load_uri(host.View, "bench:///index.html");
+  while (!(host.Loaded && host.Done)) g_main_context_iteration(nullptr, TRUE);
+  Print(host.Figures);
+  gtk_widget_destroy(window);
+  g_object_unref(content);
+  g_object_unref(context);
+  return 0;
+}
+
+// ---- Our host: the browser control on the engine module ------------------------------------
+
+int RunOurs(const char* modulePath) {
+  using namespace velarin;
+  TFigures figures;
+  bool loaded = false, done = false;
+  TClock::time_point firstMessage;
+  const std::string html = Page("(v) => window.chrome.webview.postMessage(v)",
+                                "window.chrome.webview.addEventListener('message', (e) => reply(e.data));");
+
+  const auto start = TClock::now();
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
+  gtk_widget_show_all(window);
+  {
+    platform::TDlopenEngineLoader loader;
+    platform::TGLibUiQueue queue;
+    platform::TGtkControlWindow controlWindow(box);
+    TEdgeBrowser browser(loader, queue);
+    controlWindow.OnResize = [&] { browser.Resize(); };
+    WebView2LoaderPath = modulePath;
+
+    browser.OnCreateWebViewCompleted = [](TCustomEdgeBrowser& sender, engine::HRESULT) {
+      sender.AddWebResourceRequestedFilter("*", engine::TWebResourceContext::All);
+    };
+    browser.OnWebResourceRequested = [&](TCustomEdgeBrowser& sender, TWebResourceRequestedEventArgs& args) {
+      std::shared_ptr<engine::IWebResourceResponse> response;
+      sender.EnvironmentInterface()->CreateWebResourceResponse(html, 200, "OK", "Content-Type: text/html; charset=utf-8",
+                                                               response);
+      args.ArgsInterface().put_Response(response);
+    };
+    browser.OnNavigationCompleted = [&](TCustomEdgeBrowser&, bool, engine::TWebErrorStatus) {
+      if (!loaded) figures.CreateMs = MillisSince(start);
+      loaded = true;
+    };
+    browser.OnWebMessageReceived = [&](TCustomEdgeBrowser& sender, TWebMessageReceivedEventArgs& args) {
+      std::string json;
+      args.ArgsInterface().get_WebMessageAsJson(json);
+      const int n = std::atoi(json.c_str());
+      if (n == 0) firstMessage = TClock::now();
+      if (n < 0) {
+        figures.RoundTripsPerSecond = kMessages / (MillisSince(firstMessage) / 1000.0);
+        done = true;
+        return;
+      }
+      sender.DefaultInterface()->PostWebMessageAsJson(json);
+    };
+    browser.Navigate("file:///index.html");
+    browser.SetParent(&controlWindow);
+    while (!(loaded && done)) g_main_context_iteration(nullptr, TRUE);
+    Print(figures);
+  }
+  gtk_widget_destroy(window);
+  return 0;
+}
+
+// ---- Driver ----------------------------------------------------------------------------------
+
+TFigures RunChild(const std::string& self, const std::string& mode) {
+  const std::string command = "'" + self + "' " + mode;
+  TFigures figures;
+  FILE* child = popen(command.c_str(), "r");
+  if (child == nullptr) return figures;
+  char line[256];
+  while (std::fgets(line, sizeof line, child) != nullptr) {
+    std::sscanf(line, "RESULT %lf %lf", &figures.CreateMs, &figures.RoundTripsPerSecond);
+  }
+  pclose(child);
+  return figures;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--floor") == 0) {
+    if (!gtk_init_check(&argc, &argv)) return 1;
+    return RunFloor();
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "--ours") == 0) {
+    if (!gtk_init_check(&argc, &argv)) return 1;
+    return RunOurs(argv[2]);
+  }
+  const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe");
+  const std::string module = (self.parent_path() / "libvelarin-engine.so").string();
+  std::vector<double> floorCreate, floorRate, oursCreate, oursRate;
+  for (int round = 0; round < 3; ++round) {
+    const TFigures floor = RunChild(self.string(), "--floor");
+    const TFigures ours = RunChild(self.string(), "--ours '" + module + "'");
+    floorCreate.push_back(floor.CreateMs);
+    floorRate.push_back(floor.RoundTripsPerSecond);
+    oursCreate.push_back(ours.CreateMs);
+    oursRate.push_back(ours.RoundTripsPerSecond);
+  }
+  const double fc = Median(floorCreate), oc = Median(oursCreate), fr = Median(floorRate), orr = Median(oursRate);
+  std::printf("creation to first navigation completed: %.1f ms (minimal WebKitGTK host %.1f ms, ratio %.2f)\n", oc, fc,
+              fc > 0 ? oc / fc : 0.0);
+  std::printf("web-message round trips: %.0f per second (minimal WebKitGTK host %.0f per second, ratio %.2f)\n", orr, fr,
+              orr > 0 ? fr / orr : 0.0);
+  return 0;
+}
