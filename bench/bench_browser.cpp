@@ -1,7 +1,7 @@
 // Browser figures: creation to first navigation completed, and web-message round trips (a page
 // posting 5,000 messages one after another, each answered by the host), for the browser control
 // on the engine module next to a minimal host that uses WebKitGTK directly. Each measurement runs
-// in a fresh process; the median of three is printed. Run under a display (xvfb-run -a).
+// in a fresh process; the median of five is printed. Run under a display (xvfb-run -a).
 
 #include "core/browser/EdgeBrowser.h"
 #include "platform/linux/DlopenEngineLoader.h"
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe");
   const std::string module = (self.parent_path() / "libvelarin-engine.so").string();
   std::vector<double> floorCreate, floorRate, oursCreate, oursRate;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
     const TFigures floor = RunChild(self.string(), "--floor");
     const TFigures ours = RunChild(self.string(), "--ours '" + module + "'");
     floorCreate.push_back(floor.CreateMs);

@@ -18,9 +18,21 @@
     }
   }
 
+  const webview = new WebView();
+  const parse = JSON.parse;
+  const HostMessage = MessageEvent;
+  // The host delivers each of its messages by calling this with the JSON text. Defined once
+  // here, so that every delivery runs a short call instead of a script the page must compile.
+  Object.defineProperty(webview, "__vlrHostMessage", {
+    value: (json) => dispatch.call(webview, new HostMessage("message", {data: parse(json)})),
+    enumerable: false,
+    configurable: false,
+    writable: false,
+  });
+
   if (!window.chrome) window.chrome = {};
   Object.defineProperty(window.chrome, "webview", {
-    value: new WebView(),
+    value: webview,
     enumerable: true,
     configurable: false,
     writable: false,

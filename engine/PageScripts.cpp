@@ -15,12 +15,8 @@ const char* FileLinksScript() { return generated::kFileLinksScript; }
 
 std::string HostMessageScript(std::string_view json) {
   // The JSON travels as a string literal and is parsed in the page, so no text of the message
-  // is ever run as code.
-  return "(function (webview) {"
-         " if (webview && typeof webview.dispatchEvent === \"function\")"
-         " webview.dispatchEvent(new MessageEvent(\"message\", {data: JSON.parse(" +
-         JsonStringLiteral(json) + ")}));"
-         " })(window.chrome && window.chrome.webview);";
+  // is ever run as code. A page that replaced window.chrome gets nothing (and no error).
+  return "window.chrome?.webview?.__vlrHostMessage?.(" + JsonStringLiteral(json) + ")";
 }
 
 }  // namespace velarin::engine
