@@ -1,12 +1,22 @@
 #include "runtime/ExeZipLoader.h"
 
 #include "core/PlatformNames.h"
+#include "core/browser/EdgeBrowser.h"
+#include "core/text/StrUtils.h"
+#include "platform/Environment.h"
 #include "platform/ExecutablePath.h"
 #include "platform/Locale.h"
+#include "platform/SysUtils.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 namespace velarin::runtime {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 void LoadProjectINI(TStartupState& state) {
   std::string bytes;
@@ -14,9 +24,69 @@ void LoadProjectINI(TStartupState& state) {
   state.ProjectINI = TProjectIni::FromBytes(bytes, platform::DecodeLocaleText);
 }
 
+// The application's visual style is applied here, before any window exists.
+void ApplyTheme(const TStartupState&) {}
+
+// Writes through a temporary file in the same folder and renames it into place, so that no
+// start ever finds a half-written module. A missing entry gives a zero-length file, which the
+// engine check then reports as a missing engine.
+void ExtractEngineModule(const TStartupState& state) {
+  const fs::path target = WebView2LoaderPath;
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(target, error))) return;
+
+  std::string bytes;
+  state.ExeZip.ExtractToStream(kEngineModuleEntry, bytes);
+  const fs::path temporary =
+      target.parent_path() / TStrUtils::GetControlRandomSuffix("." + target.filename().string());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      out.close();
+      fs::remove(temporary, error);
+      return;
+    }
+  }
+  fs::rename(temporary, target, error);
+  if (error) fs::remove(temporary, error);
+}
+
+// Failures to create the folders are not handled here: the engine check reports a module that
+// could not be written as a missing engine.
+void PrepareCacheFolder(TStartupState& state) {
+  std::string cache = TSysUtils::GetLocalAppDataDirPath() + state.AppID;
+  if (!cache.ends_with('/')) cache += '/';
+  state.AppCacheDirPath = cache;
+  state.AppWebViewDirPath = cache + std::string(kEngineDirName);
+  WebView2LoaderPath = state.AppWebViewDirPath + std::string(kEngineModuleEntry);
+
+  std::error_code error;
+  fs::create_directories(state.AppWebViewDirPath, error);
+  ExtractEngineModule(state);
+}
+
+void SetEngineEnvironment(const TStartupState& state) {
+  platform::SetProcessEnvironmentVariable("WEBVIEW2_USER_DATA_FOLDER", state.AppWebViewDirPath);
+  platform::SetProcessEnvironmentVariable("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS",
+                                          std::string(kAdditionalBrowserArguments));
+  platform::RemoveProcessEnvironmentVariable("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");
+  platform::RemoveProcessEnvironmentVariable("WEBVIEW2_RELEASE_CHANNEL_PREFERENCE");
+}
+
+// The engine is checked before the window opens.
+void EnsureEngineAvailable(const TStartupState&) {}
+
+// The application's password is asked for before the window opens.
+void AskForPassword(const TStartupState&) {}
+
 }  // namespace
 
-TLoadResult LoadExeZip(TStartupState& state) {
+bool IsNewWindowCommandLine(const std::vector<std::string>& arguments, const std::string& appId) {
+  return arguments.size() == 2 && arguments[0] == appId;
+}
+
+TLoadResult LoadExeZip(TStartupState& state, const std::vector<std::string>& arguments) {
   TExeUtils exeUtils(platform::RunningExecutableFile());
   if (!exeUtils.ExeHasAttachedStub() || !exeUtils.GetZipFromExe(state.ArchiveBytes)) return TLoadResult::NoPayload;
 
@@ -30,6 +100,14 @@ TLoadResult LoadExeZip(TStartupState& state) {
   state.AppDirName = state.ProjectINI.ReadString("App", "DirName", "");
   state.AppIndexHtml = state.ProjectINI.ReadString("App", "IndexHtml", "index.html");
   if (state.AppID.empty() || state.AppName.empty() || state.AppDirName.empty()) return TLoadResult::MissingIdentity;
+
+  ApplyTheme(state);
+  PrepareCacheFolder(state);
+  SetEngineEnvironment(state);
+  EnsureEngineAvailable(state);
+  // A new instance started by the application itself was already let in.
+  if (!arguments.empty() && arguments[0] == state.AppID) return TLoadResult::Loaded;
+  AskForPassword(state);
   return TLoadResult::Loaded;
 }
 

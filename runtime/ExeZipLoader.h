@@ -1,12 +1,14 @@
 #pragma once
-// Startup: the archive behind the running executable, opened in memory, and the settings
-// read from it. The values live until the process ends.
+// Startup: the archive behind the running executable, opened in memory, the settings read from
+// it, the per-application cache folder with the engine module, and the engine's environment.
+// The values live until the process ends.
 
 #include "core/archive/AppArchive.h"
 #include "core/payload/ExeUtils.h"
 #include "core/settings/ProjectIni.h"
 
 #include <string>
+#include <vector>
 
 namespace velarin::runtime {
 
@@ -18,6 +20,8 @@ struct TStartupState {
   std::string AppName;
   std::string AppDirName;
   std::string AppIndexHtml;
+  std::string AppCacheDirPath;    // ends with "/"
+  std::string AppWebViewDirPath;  // ends with "/"; also the engine's user-data folder
 };
 
 enum class TLoadResult {
@@ -26,6 +30,14 @@ enum class TLoadResult {
   MissingIdentity,   // ID, Name or DirName empty: the start ends silently
 };
 
-TLoadResult LoadExeZip(TStartupState& state);
+// The text the engine receives as its additional browser arguments.
+inline constexpr std::string_view kAdditionalBrowserArguments =
+    "--disable-logging --disable-features=RendererCodeIntegrity --enable-features=msSpeechRecognition";
+
+// arguments: the command line after the program's own path. Also sets WebView2LoaderPath.
+TLoadResult LoadExeZip(TStartupState& state, const std::vector<std::string>& arguments);
+
+// Two arguments whose first is the application identifier: a new window of a running instance.
+bool IsNewWindowCommandLine(const std::vector<std::string>& arguments, const std::string& appId);
 
 }  // namespace velarin::runtime

@@ -2,22 +2,51 @@
 
 #include "core/messages/LocalizedMessages.h"
 #include "core/text/MimeTypes.h"
+#include "core/browser/EdgeBrowser.h"
+#include "platform/InstanceLock.h"
 #include "platform/MimeDatabase.h"
 #include "platform/UserInterface.h"
+#include "platform/linux/DlopenEngineLoader.h"
+#include "platform/linux/GLibUiQueue.h"
 #include "runtime/ExeZipLoader.h"
+#include "runtime/MainForm.h"
 #include "runtime/StartupError.h"
 
+#include <algorithm>
 #include <clocale>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace velarin;
+
+// The single-instance rule. Without a lock the start goes on; a new window of a running
+// instance is always let in.
+bool MayRun(const runtime::TStartupState& state, const std::vector<std::string>& arguments,
+            std::optional<platform::TInstanceLock>& lock) {
+  if (state.ProjectINI.ReadBool("App", "AllowInstances", false)) return true;
+  lock = platform::TInstanceLock::Acquire(state.AppID);
+  return lock->State() != platform::TInstanceLock::TState::HeldByAnotherProcess ||
+         runtime::IsNewWindowCommandLine(arguments, state.AppID);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  using namespace velarin;
   std::setlocale(LC_ALL, "");
   SetMimeDatabaseSource(platform::ReadSystemMimeDatabase);
   const bool haveDisplay = platform::InitializeUserInterface(argc, argv);
+  const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+
+  // Process-wide: the engine's completions may arrive after a browser control is gone.
+  static platform::TDlopenEngineLoader engineLoader;
+  static platform::TGLibUiQueue uiQueue;
 
   runtime::TStartupState state;
-  switch (runtime::LoadExeZip(state)) {
+  switch (runtime::LoadExeZip(state, arguments)) {
     case runtime::TLoadResult::NoPayload:
       runtime::ShowStartupError(TMessageIndex::NotAnApplication, haveDisplay);
       return 0;
@@ -26,7 +55,21 @@ int main(int argc, char** argv) {
     case runtime::TLoadResult::Loaded:
       break;
   }
-  std::cerr << "velarin-runtime: " << state.AppName << " (" << state.AppID
-            << ") loaded from its archive; this runtime cannot open the application window yet.\n";
+
+  std::optional<platform::TInstanceLock> instanceLock;
+  if (!MayRun(state, arguments, instanceLock)) return 0;
+
+  if (!haveDisplay) {
+    std::cerr << "velarin-runtime: " << state.AppName << " (" << state.AppID
+              << ") needs a graphical display to open its window.\n";
+    return 0;
+  }
+
+  // Loaded here, before any window: opening the module on the browser control's worker thread
+  // while GTK opens its own modules on this one deadlocks inside the dynamic loader. The loader
+  // keeps the module, so the control's own load only finds it.
+  engineLoader.Load(WebView2LoaderPath);
+  runtime::TMainForm mainForm(state, arguments, engineLoader, uiQueue);
+  mainForm.Run();
   return 0;
 }

@@ -71,9 +71,12 @@ class PackagedExecutable(unittest.TestCase):
         self.assertNotEqual(wrong.returncode, 0)
 
     def test_packaged_runtime_finds_and_reads_its_archive(self):
-        started = run([self.output], env={"LANG": "C"})
+        # Without a display the runtime reads its archive, says what it would open and ends.
+        data_home = pathlib.Path(self.tmp.name) / "data"
+        started = run([self.output], env={"LANG": "C", "DISPLAY": "", "WAYLAND_DISPLAY": "",
+                                          "XDG_DATA_HOME": str(data_home)})
         self.assertEqual(started.returncode, 0)
-        self.assertIn("Fixture App (com.example.fixture) loaded from its archive", started.stderr)
+        self.assertIn("Fixture App (com.example.fixture) needs a graphical display", started.stderr)
 
 
 class RuntimeWithoutPayload(unittest.TestCase):

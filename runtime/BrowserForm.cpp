@@ -1,0 +1,167 @@
+#include "runtime/BrowserForm.h"
+
+#include "core/pagehost/DocumentScript.h"
+#include "core/pagehost/NewWindowCommand.h"
+#include "core/pagehost/ResourceResolver.h"
+#include "platform/ExecutablePath.h"
+#include "platform/ProcessLaunch.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace velarin::runtime {
+
+namespace {
+
+constexpr int kProgressBarHeight = 4;
+constexpr guint kPulseIntervalMs = 100;
+constexpr const char* kProgressBarStyle =
+    "progressbar trough, progressbar progress { min-height: 4px; border-radius: 0; }";
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+void StyleProgressBar(GtkWidget* bar) {
+  auto provider = platform::AdoptGObject(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(provider.get(), kProgressBarStyle, -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(bar), GTK_STYLE_PROVIDER(provider.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  gtk_widget_set_size_request(bar, -1, kProgressBarHeight);
+}
+
+}  // namespace
+
+TBrowserForm::TBrowserForm(IEngineLoader& loader, IUiQueue& queue)
+    : AppDirPath(platform::RunningExecutablePath().parent_path().string() + "/"),
+      FBox(platform::RefGObject(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))),
+      FProgressBar(platform::RefGObject(gtk_progress_bar_new())) {
+  StyleProgressBar(FProgressBar.get());
+  // Packed from the end, so the control's own window, added later, sits above it.
+  gtk_box_pack_end(GTK_BOX(FBox.get()), FProgressBar.get(), FALSE, FALSE, 0);
+  gtk_widget_show_all(FBox.get());
+  FPulseSource = g_timeout_add(kPulseIntervalMs, PulseProgress, FProgressBar.get());
+
+  FControlWindow = std::make_unique<platform::TGtkControlWindow>(FBox.get());
+  FEdgeBrowser = std::make_unique<TEdgeBrowser>(loader, queue);
+  TEdgeBrowser& browser = *FEdgeBrowser;
+  browser.OnNewWindowRequested = [this](TCustomEdgeBrowser&, TNewWindowRequestedEventArgs& args) {
+    EdgeBrowserNewWindowRequested(args);
+  };
+  browser.OnCreateWebViewCompleted = [this](TCustomEdgeBrowser&, engine::HRESULT result) {
+    EdgeBrowserCreateWebViewCompleted(result);
+  };
+  browser.OnWebResourceRequested = [this](TCustomEdgeBrowser&, TWebResourceRequestedEventArgs& args) {
+    EdgeBrowserWebResourceRequested(args);
+  };
+  browser.OnNavigationCompleted = [this](TCustomEdgeBrowser&, bool, engine::TWebErrorStatus) {
+    EdgeBrowserNavigationCompleted();
+  };
+  browser.OnPermissionRequested = [this](TCustomEdgeBrowser&, TPermissionRequestedEventArgs& args) {
+    EdgeBrowserPermissionRequested(args);
+  };
+
+  platform::TGtkControlWindow& window = *FControlWindow;
+  window.OnResize = [&browser] { browser.Resize(); };
+  window.OnVisibilityChanged = [&browser] { browser.VisibleChanged(); };
+  window.OnMinimize = [&browser] { browser.SystemCommand(TSystemCommand::Minimize); };
+  window.OnRestore = [&browser] { browser.SystemCommand(TSystemCommand::Restore); };
+  browser.SetParent(FControlWindow.get());
+}
+
+TBrowserForm::~TBrowserForm() {
+  FEdgeBrowser.reset();
+  FControlWindow.reset();
+  StopProgress();
+}
+
+gboolean TBrowserForm::PulseProgress(gpointer bar) {
+  gtk_progress_bar_pulse(GTK_PROGRESS_BAR(bar));
+  return G_SOURCE_CONTINUE;
+}
+
+void TBrowserForm::StopProgress() {
+  if (FPulseSource != 0) g_source_remove(FPulseSource);
+  FPulseSource = 0;
+}
+
+void TBrowserForm::EdgeBrowserCreateWebViewCompleted(engine::HRESULT result) {
+  if (result < 0) return;
+  // Without a bridge script the page-side bridge is not part of the document script yet.
+  const std::string script = BuildDocumentScript(WithExternal, IsRuntime, "", WebviewJavascript);
+  if (auto webView = FEdgeBrowser->DefaultInterface()) webView->AddScriptToExecuteOnDocumentCreated(script);
+  ApplySettings();
+  FEdgeBrowser->AddWebResourceRequestedFilter("*", engine::TWebResourceContext::All);
+  if (!StartPageURL.empty()) FEdgeBrowser->Navigate(StartPageURL);
+}
+
+void TBrowserForm::ApplySettings() {
+  auto settings = FEdgeBrowser->SettingsInterface();
+  if (!settings) return;
+  settings->put_IsScriptEnabled(true);
+  settings->put_IsStatusBarEnabled(false);
+  settings->put_IsWebMessageEnabled(true);
+  settings->put_IsBuiltInErrorPageEnabled(true);
+  settings->put_IsZoomControlEnabled(AllowZoom);
+  settings->put_AreDevToolsEnabled(AllowDebug);
+  settings->put_AreDefaultContextMenusEnabled(AllowContextMenu);
+}
+
+void TBrowserForm::EdgeBrowserWebResourceRequested(TWebResourceRequestedEventArgs& args) {
+  std::shared_ptr<engine::IWebResourceRequest> request;
+  std::string uri;
+  if (args.ArgsInterface().get_Request(request) < 0 || !request || request->get_Uri(uri) < 0) return;
+
+  const TResourceLookup lookup(ExeZip);
+  const TResourceSource source = ResolveResourceRequest(uri, {HandleRequests, AppDirName, AppDirPath}, lookup);
+  std::string bytes;
+  switch (source.Kind) {
+    case TResourceSourceKind::NotHandled:
+      return;
+    case TResourceSourceKind::ArchiveEntry:
+      ExeZip->ExtractToStream(source.Name, bytes);
+      break;
+    case TResourceSourceKind::DiskFile:
+      // A file that cannot be read is left unanswered: the page sees a failed load rather
+      // than an empty success.
+      if (auto content = ReadWholeFile(source.Name)) {
+        bytes = std::move(*content);
+      } else {
+        return;
+      }
+      break;
+  }
+
+  auto environment = FEdgeBrowser->EnvironmentInterface();
+  if (!environment) return;
+  std::shared_ptr<engine::IWebResourceResponse> response;
+  if (environment->CreateWebResourceResponse(std::move(bytes), 200, "OK", ResourceResponseHeaders(source.ContentType),
+                                             response) < 0) {
+    return;
+  }
+  args.ArgsInterface().put_Response(std::move(response));
+}
+
+void TBrowserForm::EdgeBrowserNewWindowRequested(TNewWindowRequestedEventArgs& args) {
+  if (!IsRuntime) return;
+  std::string uri;
+  if (args.ArgsInterface().get_Uri(uri) < 0 || !NewWindowStartsInstance(uri)) return;
+  args.ArgsInterface().put_Handled(true);
+  platform::StartProcess(platform::RunningExecutablePath(), NewWindowArguments(RuntimeAppID, uri));
+}
+
+void TBrowserForm::EdgeBrowserPermissionRequested(TPermissionRequestedEventArgs& args) {
+  args.ArgsInterface().put_State(engine::TPermissionState::Allow);
+}
+
+void TBrowserForm::EdgeBrowserNavigationCompleted() {
+  StopProgress();
+  gtk_widget_hide(FProgressBar.get());
+}
+
+}  // namespace velarin::runtime

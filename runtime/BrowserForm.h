@@ -1,0 +1,63 @@
+#pragma once
+// The page host: a GTK box holding the browser control, which fills it, and a thin progress bar
+// along its bottom edge that pulses until the first page has loaded. It answers the page's
+// "file:///" requests from the application's archive or from files on disk, grants every
+// permission, and opens "file:" links meant for a new window in a new process of the program.
+
+#include "core/archive/AppArchive.h"
+#include "core/browser/EdgeBrowser.h"
+#include "platform/linux/GLibHandles.h"
+#include "platform/linux/GtkControlWindow.h"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+
+namespace velarin::runtime {
+
+class TBrowserForm {
+public:
+  // The loader and the queue must outlive every page host (they are process-wide). The web
+  // view's creation starts once Widget() is placed in a window.
+  TBrowserForm(IEngineLoader& loader, IUiQueue& queue);
+  ~TBrowserForm();
+  TBrowserForm(const TBrowserForm&) = delete;
+  TBrowserForm& operator=(const TBrowserForm&) = delete;
+
+  GtkWidget* Widget() const { return FBox.get(); }
+  TEdgeBrowser& EdgeBrowser() { return *FEdgeBrowser; }
+
+  // Configuration, read when the web view has been created or when a request arrives.
+  const TAppArchive* ExeZip = nullptr;  // not owned
+  bool IsRuntime = false;
+  std::string RuntimeAppID;
+  bool WithExternal = false;
+  std::string AppDirName;
+  std::string AppDirPath;  // the running executable's folder, ending with "/"
+  bool AllowDebug = false;
+  bool AllowZoom = false;
+  bool AllowContextMenu = false;
+  std::string WebviewJavascript;
+  std::string StartPageURL;
+  bool HandleRequests = false;
+
+private:
+  void EdgeBrowserCreateWebViewCompleted(engine::HRESULT result);
+  void EdgeBrowserWebResourceRequested(TWebResourceRequestedEventArgs& args);
+  void EdgeBrowserNewWindowRequested(TNewWindowRequestedEventArgs& args);
+  void EdgeBrowserPermissionRequested(TPermissionRequestedEventArgs& args);
+  void EdgeBrowserNavigationCompleted();
+  void ApplySettings();
+  void StopProgress();
+  static gboolean PulseProgress(gpointer bar);
+
+  platform::TGObjectPtr<GtkWidget> FBox;
+  platform::TGObjectPtr<GtkWidget> FProgressBar;
+  guint FPulseSource = 0;
+  std::unique_ptr<platform::TGtkControlWindow> FControlWindow;
+  // Declared last: the control goes first, while its window still exists.
+  std::unique_ptr<TEdgeBrowser> FEdgeBrowser;
+};
+
+}  // namespace velarin::runtime

@@ -1,0 +1,157 @@
+#include "runtime/MainForm.h"
+
+#include "core/PlatformNames.h"
+
+#include <climits>
+
+namespace velarin::runtime {
+
+namespace {
+
+enum TBorderStyle { bsNone = 0, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+
+int ReadApp(const TProjectIni& ini, std::string_view key, int defaultValue) {
+  return ini.ReadInteger("App", key, defaultValue);
+}
+
+}  // namespace
+
+TMainForm::TMainForm(const TStartupState& state, const std::vector<std::string>& arguments, IEngineLoader& loader,
+                     IUiQueue& queue)
+    : FState(state), FWindow(platform::RefGObject(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
+  FBrowserForm = std::make_unique<TBrowserForm>(loader, queue);
+  FormCreate(arguments);
+}
+
+TMainForm::~TMainForm() {
+  FDeleteEvent.Disconnect();
+  FormClose();
+  gtk_widget_destroy(FWindow.get());
+}
+
+void TMainForm::FormCreate(const std::vector<std::string>& arguments) {
+  FCanClose = false;
+  gtk_container_add(GTK_CONTAINER(FWindow.get()), FBrowserForm->Widget());
+
+  const TProjectIni& ini = FState.ProjectINI;
+  TBrowserForm& host = *FBrowserForm;
+  host.ExeZip = &FState.ExeZip;
+  host.IsRuntime = true;
+  host.AppDirName = FState.AppDirName;
+  host.HandleRequests = true;
+  host.RuntimeAppID = FState.AppID;
+  host.WithExternal = true;
+  host.AllowDebug = ini.ReadBool("App", "AllowDebug", false);
+  host.AllowZoom = ini.ReadBool("App", "AllowZoom", false);
+  host.AllowContextMenu = ini.ReadBool("App", "AllowContextMenu", false);
+
+  host.EdgeBrowser().OnDocumentTitleChanged = [this](TCustomEdgeBrowser&, const std::string& title) {
+    EdgeBrowserDocumentTitleChanged(title);
+  };
+
+  // The archive holds UTF-8 text, which is also how the program keeps its strings.
+  std::string script;
+  FState.ExeZip.ExtractToStream(kWebViewScriptEntry, script);
+  host.WebviewJavascript = std::move(script);
+
+  gtk_window_set_title(GTK_WINDOW(FWindow.get()), FState.AppName.c_str());
+  g_set_application_name(FState.AppName.c_str());
+  ApplyWindowSettings();
+
+  host.StartPageURL =
+      IsNewWindowCommandLine(arguments, FState.AppID) ? arguments[1] : "file:///" + FState.AppIndexHtml;
+
+  FDeleteEvent = platform::TSignalConnection(FWindow.get(), "delete-event", G_CALLBACK(HandleDeleteEvent), this);
+}
+
+void TMainForm::ApplyWindowSettings() {
+  const TProjectIni& ini = FState.ProjectINI;
+  GtkWindow* window = GTK_WINDOW(FWindow.get());
+
+  // Top and Left have no effect: the placement below always decides the position. The size is
+  // the outer size, which the default size approximates.
+  gtk_window_set_default_size(window, ReadApp(ini, "Width", 800), ReadApp(ini, "Height", 600));
+
+  const int maxWidth = ReadApp(ini, "MaxWidth", 0);
+  const int maxHeight = ReadApp(ini, "MaxHeight", 0);
+  const int minWidth = ReadApp(ini, "MinWidth", 0);
+  const int minHeight = ReadApp(ini, "MinHeight", 0);
+  GdkGeometry geometry{};
+  int hints = 0;
+  if (minWidth > 0 || minHeight > 0) {
+    geometry.min_width = minWidth > 0 ? minWidth : 1;
+    geometry.min_height = minHeight > 0 ? minHeight : 1;
+    hints |= GDK_HINT_MIN_SIZE;
+  }
+  if (maxWidth > 0 || maxHeight > 0) {
+    geometry.max_width = maxWidth > 0 ? maxWidth : SHRT_MAX;
+    geometry.max_height = maxHeight > 0 ? maxHeight : SHRT_MAX;
+    hints |= GDK_HINT_MAX_SIZE;
+  }
+  if (hints != 0) gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+
+  gtk_window_set_position(window, ReadApp(ini, "WindowPosition", 0) == 0 ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
+
+  if (ReadApp(ini, "WindowStyle", 0) == 1) {
+    ApplyBorderStyle(bsNone);
+    gtk_window_maximize(window);
+  } else {
+    ApplyBorderStyle(ReadApp(ini, "WindowBorder", bsSizeable));
+    if (ReadApp(ini, "WindowState", 0) == 1) gtk_window_maximize(window);
+  }
+
+  if (ReadApp(ini, "WindowOrder", 0) == 1) gtk_window_set_keep_above(window, TRUE);
+}
+
+void TMainForm::ApplyBorderStyle(int borderStyle) {
+  GtkWindow* window = GTK_WINDOW(FWindow.get());
+  // Values outside the known styles give the ordinary sizeable window.
+  if (borderStyle < bsNone || borderStyle > bsSizeToolWin) borderStyle = bsSizeable;
+  gtk_window_set_decorated(window, borderStyle != bsNone);
+  gtk_window_set_resizable(window, borderStyle == bsNone || borderStyle == bsSizeable || borderStyle == bsSizeToolWin);
+  GdkWindowTypeHint hint = GDK_WINDOW_TYPE_HINT_NORMAL;
+  if (borderStyle == bsDialog) hint = GDK_WINDOW_TYPE_HINT_DIALOG;
+  if (borderStyle == bsToolWindow || borderStyle == bsSizeToolWin) hint = GDK_WINDOW_TYPE_HINT_UTILITY;
+  gtk_window_set_type_hint(window, hint);
+}
+
+void TMainForm::Run() {
+  gtk_widget_show_all(FWindow.get());
+  gtk_main();
+}
+
+void TMainForm::AppCloseRequest() {
+  FCanClose = true;
+  gtk_window_close(GTK_WINDOW(FWindow.get()));
+}
+
+gboolean TMainForm::HandleDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
+  auto& form = *static_cast<TMainForm*>(self);
+  if (form.FormCloseQuery()) {
+    form.FormClose();
+    gtk_main_quit();
+  }
+  // The window itself is destroyed with this object, after the main loop has ended.
+  return TRUE;
+}
+
+bool TMainForm::FormCloseQuery() {
+  const bool canClose = FCanClose;
+  FBrowserForm->EdgeBrowser().ExecuteScript("vlr.events.onCloseQuery();");
+  return canClose;
+}
+
+void TMainForm::FormClose() {
+  if (FClosed) return;
+  FClosed = true;
+  gtk_widget_hide(FWindow.get());
+  FBrowserForm.reset();
+}
+
+void TMainForm::EdgeBrowserDocumentTitleChanged(const std::string& documentTitle) {
+  if (FState.ProjectINI.ReadBool("App", "DynamicAppTitle", false)) {
+    gtk_window_set_title(GTK_WINDOW(FWindow.get()), documentTitle.c_str());
+  }
+}
+
+}  // namespace velarin::runtime

@@ -1,0 +1,129 @@
+"""Helpers for tests of the runtime's window: packaged fixtures started with a private home
+folder, window lookup by title, and the window manager's close request sent by hand (the
+virtual display has no window manager to send it)."""
+
+import ctypes
+import io
+import os
+import pathlib
+import shutil
+import subprocess
+import tempfile
+import time
+import zipfile
+
+from velarin_e2e import RUNTIME, pack, write_project
+
+
+def wait_until(condition, timeout=20, step=0.1):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    return None
+
+
+def windows_named(pattern, visible=False):
+    """Windows whose title matches; each GTK window also has an unmapped leader of that title."""
+    options = ["--onlyvisible"] if visible else []
+    found = subprocess.run(["xdotool", "search", *options, "--name", pattern], capture_output=True, text=True)
+    return found.stdout.split()
+
+
+def wait_for_window(pattern, timeout=20, visible=False):
+    found = wait_until(lambda: windows_named(pattern, visible), timeout)
+    return found[0] if found else None
+
+
+def window_name(window):
+    result = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True)
+    return result.stdout.strip()
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
+def request_close(window):
+    """Sends WM_DELETE_WINDOW, as a window manager does for the close box or Alt+F4."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("no display")
+    try:
+        event = _ClientMessage()
+        event.type = 33  # ClientMessage
+        event.window = int(window)
+        event.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.format = 32
+        event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
+        x11.XFlush(display)
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def write_plain_app(exe, files):
+    """The runtime with an unencrypted archive appended: settings the packaging tool would
+    refuse still reach the runtime this way."""
+    archive = io.BytesIO()
+    with zipfile.ZipFile(archive, "w") as zip_file:
+        for name, content in files.items():
+            zip_file.writestr(name, content)
+    shutil.copy(RUNTIME, exe)
+    with open(exe, "ab") as out:
+        out.write(archive.getvalue())
+
+
+class PackagedApp:
+    """A fixture project packaged into an executable in a temporary folder, started with its
+    own home folder so that its cache stays there."""
+
+    def __init__(self, ini, files, webviewjs=None):
+        self.root = pathlib.Path(tempfile.mkdtemp(prefix="velarin-window-"))
+        write_project(self.root / "project", ini=ini, files=files, webviewjs=webviewjs)
+        self.exe = self.root / "dist" / "app"
+        self.exe.parent.mkdir()
+        result = pack(self.root / "project", self.exe)
+        if result.returncode != 0:
+            raise RuntimeError(result.stderr)
+        self.home = self.root / "home"
+        self.data_home = self.home / "data"
+        self.processes = []
+
+    def env(self):
+        return dict(os.environ, HOME=str(self.home), XDG_DATA_HOME=str(self.data_home),
+                    XDG_RUNTIME_DIR=str(self.root), XDG_CACHE_HOME=str(self.home / "cache"),
+                    NO_AT_BRIDGE="1")
+
+    def start(self, *args):
+        process = subprocess.Popen([str(self.exe), *args], env=self.env(), stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        self.processes.append(process)
+        return process
+
+    def run(self, *args, timeout=30):
+        return subprocess.run([str(self.exe), *args], env=self.env(), capture_output=True, text=True, timeout=timeout)
+
+    def stop(self):
+        for process in self.processes:
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+            process.stdout.close()
+            process.stderr.close()
+        self.processes = []
+        # The engine's helper processes may still write to the folder for a moment after the
+        # application ended.
+        wait_until(lambda: shutil.rmtree(self.root, ignore_errors=True) or not self.root.exists(), timeout=5)
