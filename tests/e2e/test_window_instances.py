@@ -19,6 +19,9 @@ FILES = {
     "app/second.html": "<!doctype html><title>second-page</title><p>second",
     "app/opener.html": "<!doctype html><title>opener-page</title>"
                        "<script>window.addEventListener('load', () => window.open('file:///second.html'));</script>",
+    "app/link.html": "<!doctype html><title>opener-page</title>"
+                     "<a id=link target=_blank href='file:///second.html'>second</a>"
+                     "<script>window.addEventListener('load', () => document.getElementById('link').click());</script>",
 }
 
 
@@ -62,22 +65,24 @@ class SingleInstance(unittest.TestCase):
                     app.stop()
 
     def test_a_file_page_for_a_new_window_starts_a_second_process_on_that_page(self):
-        app = PackagedApp(ini(0), FILES)
-        try:
-            first = app.start("com.example.instances", "file:///opener.html")
-            self.assertIsNotNone(wait_for_window("^opener-page$", timeout=30))
-            self.assertIsNotNone(wait_for_window("^second-page$", timeout=30))
-            # The page opened no window of its own: the new page belongs to another process.
-            pids = set()
-            for window in windows_named("^second-page$"):
-                found = subprocess.run(["xdotool", "getwindowpid", window], capture_output=True, text=True)
-                pids.update(found.stdout.split())
-            self.assertTrue(pids)
-            self.assertNotIn(str(first.pid), pids)
-            self.assertIsNone(first.poll())
-        finally:
-            end_processes_of("^second-page$")
-            app.stop()
+        for opener in ["file:///opener.html", "file:///link.html"]:  # window.open, a link to _blank
+            with self.subTest(opener):
+                app = PackagedApp(ini(0), FILES)
+                try:
+                    first = app.start("com.example.instances", opener)
+                    self.assertIsNotNone(wait_for_window("^opener-page$", timeout=30))
+                    self.assertIsNotNone(wait_for_window("^second-page$", timeout=30))
+                    # The page opened no window of its own: the new page belongs to another process.
+                    pids = set()
+                    for window in windows_named("^second-page$"):
+                        found = subprocess.run(["xdotool", "getwindowpid", window], capture_output=True, text=True)
+                        pids.update(found.stdout.split())
+                    self.assertTrue(pids)
+                    self.assertNotIn(str(first.pid), pids)
+                    self.assertIsNone(first.poll())
+                finally:
+                    end_processes_of("^second-page$")
+                    app.stop()
 
 
 if __name__ == "__main__":
