@@ -1,6 +1,7 @@
 #include "runtime/MainForm.h"
 
 #include "core/PlatformNames.h"
+#include "platform/CornerPreference.h"
 
 #include <climits>
 
@@ -25,6 +26,8 @@ TMainForm::TMainForm(const TStartupState& state, const std::vector<std::string>&
 
 TMainForm::~TMainForm() {
   FDeleteEvent.Disconnect();
+  FRealize.Disconnect();
+  FUnrealize.Disconnect();
   FormClose();
   gtk_widget_destroy(FWindow.get());
 }
@@ -62,7 +65,17 @@ void TMainForm::FormCreate(const std::vector<std::string>& arguments) {
       IsNewWindowCommandLine(arguments, FState.AppID) ? arguments[1] : "file:///" + FState.AppIndexHtml;
 
   FDeleteEvent = platform::TSignalConnection(FWindow.get(), "delete-event", G_CALLBACK(HandleDeleteEvent), this);
+  // The corner preference is sent every time the native window is made.
+  FRealize = platform::TSignalConnection(FWindow.get(), "realize", G_CALLBACK(HandleRealize), this);
+  FUnrealize = platform::TSignalConnection(FWindow.get(), "unrealize", G_CALLBACK(HandleUnrealize), this);
 }
+
+void TMainForm::HandleRealize(GtkWidget* widget, gpointer self) {
+  static_cast<TMainForm*>(self)->FCorners.WindowCreated(
+      [widget](std::uint32_t preference) { platform::ApplyCornerPreference(widget, preference); });
+}
+
+void TMainForm::HandleUnrealize(GtkWidget*, gpointer self) { static_cast<TMainForm*>(self)->FCorners.WindowDestroyed(); }
 
 void TMainForm::ApplyWindowSettings() {
   const TProjectIni& ini = FState.ProjectINI;

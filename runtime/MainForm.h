@@ -3,6 +3,7 @@
 // caption, size, placement, border, state and stacking from the settings, and lets the page
 // decide whether it may close.
 
+#include "core/ui/RoundedCorners.h"
 #include "platform/linux/GLibHandles.h"
 #include "runtime/BrowserForm.h"
 #include "runtime/ExeZipLoader.h"
@@ -38,13 +39,16 @@ private:
   void FormClose();
   void EdgeBrowserDocumentTitleChanged(const std::string& documentTitle);
   static gboolean HandleDeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static void HandleRealize(GtkWidget* widget, gpointer self);
+  static void HandleUnrealize(GtkWidget* widget, gpointer self);
 
   const TStartupState& FState;
   bool FCanClose = false;
   bool FClosed = false;
   platform::TGObjectPtr<GtkWidget> FWindow;
   std::unique_ptr<TBrowserForm> FBrowserForm;
-  platform::TSignalConnection FDeleteEvent;
+  Win11Forms::TForm FCorners;
+  platform::TSignalConnection FDeleteEvent, FRealize, FUnrealize;
 };
 
 }  // namespace velarin::runtime

@@ -18,6 +18,19 @@ def wait_for_window(name, timeout=20):
     return None
 
 
+def press_until_ended(process, window, key, attempts=20):
+    """Focuses the dialog and presses the key until the process ends; a press can be lost while
+    the new window is still taking the focus. Returns the exit code, None if it never ended."""
+    for _ in range(attempts):
+        subprocess.run(["xdotool", "windowfocus", window], capture_output=True, timeout=10)
+        subprocess.run(["xdotool", "key", key], capture_output=True, timeout=10)
+        try:
+            return process.wait(timeout=1)
+        except subprocess.TimeoutExpired:
+            continue
+    return None
+
+
 class StartupErrorDialog(unittest.TestCase):
     def test_dialog_title_follows_the_language_and_any_dismissal_ends_the_process(self):
         cases = [("it_IT.UTF-8", "^Errore$", "Return"), ("fr_FR.UTF-8", "^Erreur$", "Escape"),
@@ -30,8 +43,7 @@ class StartupErrorDialog(unittest.TestCase):
                     window = wait_for_window(title)
                     self.assertIsNotNone(window, "no dialog titled " + title)
                     self.assertIsNone(process.poll(), "the process ended before the dialog was dismissed")
-                    subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", key], check=True, timeout=20)
-                    self.assertEqual(process.wait(timeout=20), 0)
+                    self.assertEqual(press_until_ended(process, window, key), 0)
                 finally:
                     if process.poll() is None:
                         process.kill()
