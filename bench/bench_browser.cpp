@@ -106,6 +106,25 @@ int RunFloor() {
   return 0;
 }
 
+// A minimal viewer of a page on disk whose window title follows the page's title, for the
+// start-up comparisons of bench/bench_startup.py. Runs until it is killed.
+void FloorTitleChanged(WebKitWebView* view, GParamSpec*, gpointer window) {
+  const char* title = webkit_web_view_get_title(view);
+  gtk_window_set_title(GTK_WINDOW(window), title != nullptr ? title : "");
+}
+
+int RunFloorViewer(const char* uri) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+  GtkWidget* view = webkit_web_view_new();
+  g_signal_connect(view, "notify::title", G_CALLBACK(FloorTitleChanged), window);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  gtk_widget_show_all(window);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri);
+  gtk_main();
+  return 0;
+}
+
 // ---- Our host: the browser control on the engine module ------------------------------------
 
 int RunOurs(const char* modulePath) {
@@ -190,6 +209,10 @@ int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--floor") == 0) {
     if (!gtk_init_check(&argc, &argv)) return 1;
     return RunFloor();
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "--view") == 0) {
+    if (!gtk_init_check(&argc, &argv)) return 1;
+    return RunFloorViewer(argv[2]);
   }
   if (argc >= 3 && std::strcmp(argv[1], "--ours") == 0) {
     if (!gtk_init_check(&argc, &argv)) return 1;
