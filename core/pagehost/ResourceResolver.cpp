@@ -2,6 +2,7 @@
 
 #include "core/archive/AppArchive.h"
 #include "core/text/StrUtils.h"
+#include "core/text/TextReplace.h"
 
 #include <filesystem>
 #include <system_error>
@@ -20,19 +21,6 @@ bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix)
     if (AsciiLower(text[i]) != AsciiLower(prefix[i])) return false;
   }
   return true;
-}
-
-// One left-to-right pass; the replacement text is not rescanned.
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-  std::string replaced;
-  replaced.reserve(text.size());
-  std::size_t start = 0;
-  for (std::size_t found; (found = text.find(from, start)) != std::string_view::npos; start = found + from.size()) {
-    replaced.append(text, start, found - start);
-    replaced.append(to);
-  }
-  replaced.append(text, start);
-  return replaced;
 }
 
 // A NUL byte would cut the path short in every system call, so such a path names no file.

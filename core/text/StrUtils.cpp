@@ -1,5 +1,7 @@
 #include "core/text/StrUtils.h"
 
+#include "core/text/TextReplace.h"
+
 #include <charconv>
 #include <initializer_list>
 #include <stdexcept>
@@ -14,17 +16,7 @@ using TReplacement = std::pair<std::string_view, std::string_view>;
 // One left-to-right pass per rule; text produced by a rule is not rescanned by it.
 std::string ReplaceEach(std::string_view value, std::initializer_list<TReplacement> rules) {
   std::string text(value);
-  for (const auto& [from, to] : rules) {
-    std::string replaced;
-    replaced.reserve(text.size());
-    std::size_t start = 0;
-    for (std::size_t found; (found = text.find(from, start)) != std::string::npos; start = found + from.size()) {
-      replaced.append(text, start, found - start);
-      replaced.append(to);
-    }
-    replaced.append(text, start);
-    text = std::move(replaced);
-  }
+  for (const auto& [from, to] : rules) text = ReplaceAll(text, from, to);
   return text;
 }
 
