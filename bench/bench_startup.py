@@ -66,15 +66,16 @@ def packaged(project, work):
 
 def compare(label, project, work):
     exe = packaged(project, work)
-    ours, floor = [], []
+    first, ours, floor = [], [], []
     for round_ in range(ROUNDS):
         home = work / ("home-%s-%d" % (project.name, round_))
         env = dict(os.environ, HOME=str(home), XDG_DATA_HOME=str(home / "data"), XDG_RUNTIME_DIR=str(home),
                    XDG_CACHE_HOME=str(home / "cache"))
         home.mkdir()
-        if round_ == 0:  # the first start extracts the engine module; the figures are of later starts
-            ms, process = time_until_loaded([str(exe)], env)
-            stop(process)
+        # The first start of an application extracts the engine module into its cache folder.
+        ms, process = time_until_loaded([str(exe)], env)
+        stop(process)
+        first.append(ms)
         ms, process = time_until_loaded([str(exe)], env)
         stop(process)
         ours.append(ms)
@@ -83,9 +84,9 @@ def compare(label, project, work):
         stop(process)
         floor.append(ms)
         shutil.rmtree(home, ignore_errors=True)
-    o, f = statistics.median(ours), statistics.median(floor)
-    print("%s: %.0f ms from process start to the load event (minimal WebKitGTK viewer from disk %.0f ms, ratio %.2f)"
-          % (label, o, f, o / f))
+    o, f, s = statistics.median(ours), statistics.median(floor), statistics.median(first)
+    print("%s: %.0f ms from process start to the load event (minimal WebKitGTK viewer from disk %.0f ms, ratio %.2f); "
+          "%.0f ms at the first start, which extracts the engine module" % (label, o, f, o / f, s))
 
 
 def peak_of(exe, home):
