@@ -2,6 +2,8 @@
 // posting 5,000 messages one after another, each answered by the host), for the browser control
 // on the engine module next to a minimal host that uses WebKitGTK directly. Each measurement runs
 // in a fresh process; the median of five is printed. Run under a display (xvfb-run -a).
+// "--floor-rate serial|pipelined" prints only the minimal host's round trips per second, with the
+// page posting one message at a time or all 5,000 at once, for bench/bench_bridge.py.
 
 #include "core/browser/EdgeBrowser.h"
 #include "platform/linux/DlopenEngineLoader.h"
@@ -34,6 +36,14 @@ std::string Page(const char* post, const char* listen) {
   return std::string("<!doctype html><title>bench</title><script>\n") + "const post = " + post +
          ";\nlet n = 0;\nfunction reply(value) { if (++n < " + std::to_string(kMessages) +
          ") post(n); else post(-1); }\n" + listen + "\npost(0);\n</script>";
+}
+
+// All messages posted at once; the page counts the replies, then posts -1.
+std::string PipelinedPage(const char* post, const char* listen) {
+  return std::string("<!doctype html><title>bench</title><script>\n") + "const post = " + post +
+         ";\nlet n = 0;\nfunction reply(value) { if (++n == " + std::to_string(kMessages) +
+         ") post(-1); }\n" + listen + "\nfor (let i = 0; i < " + std::to_string(kMessages) +
+         "; ++i) post(i);\n</script>";
 }
 
 struct TFigures {
@@ -81,9 +91,10 @@ void FloorMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpo
   webkit_web_view_evaluate_javascript(host->View, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-int RunFloor() {
+int RunFloor(bool pipelined) {
   TFloorHost host;
-  host.Html = Page("(v) => window.webkit.messageHandlers.bench.postMessage(v)", "");
+  const char* post = "(v) => window.webkit.messageHandlers.bench.postMessage(v)";
+  host.Html = pipelined ? PipelinedPage(post, "") : Page(post, "");
   host.Start = TClock::now();
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
@@ -208,7 +219,11 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--floor") == 0) {
     if (!gtk_init_check(&argc, &argv)) return 1;
-    return RunFloor();
+    return RunFloor(false);
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "--floor-rate") == 0) {
+    if (!gtk_init_check(&argc, &argv)) return 1;
+    return RunFloor(std::strcmp(argv[2], "pipelined") == 0);
   }
   if (argc >= 3 && std::strcmp(argv[1], "--view") == 0) {
     if (!gtk_init_check(&argc, &argv)) return 1;

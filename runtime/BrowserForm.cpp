@@ -5,6 +5,7 @@
 #include "core/pagehost/ResourceResolver.h"
 #include "platform/ExecutablePath.h"
 #include "platform/ProcessLaunch.h"
+#include "resources/ExternalScript.h"
 
 #include <fstream>
 #include <iterator>
@@ -85,6 +86,15 @@ gboolean TBrowserForm::PulseProgress(gpointer bar) {
   return G_SOURCE_CONTINUE;
 }
 
+void TBrowserForm::PostWebMessageAsJson(const std::string& json) {
+  if (auto webView = FEdgeBrowser->DefaultInterface()) webView->PostWebMessageAsJson(json);
+}
+
+void TBrowserForm::FocusPage() {
+  if (GtkWidget* container = gtk_widget_get_parent(FBox.get())) gtk_widget_grab_focus(container);
+  FEdgeBrowser->SetFocus();
+}
+
 void TBrowserForm::StopProgress() {
   if (FPulseSource != 0) g_source_remove(FPulseSource);
   FPulseSource = 0;
@@ -92,8 +102,8 @@ void TBrowserForm::StopProgress() {
 
 void TBrowserForm::EdgeBrowserCreateWebViewCompleted(engine::HRESULT result) {
   if (result < 0) return;
-  // Without a bridge script the page-side bridge is not part of the document script yet.
-  const std::string script = BuildDocumentScript(WithExternal, IsRuntime, "", WebviewJavascript);
+  const std::string script =
+      BuildDocumentScript(WithExternal, IsRuntime, resources::VLR_EXTERNAL_JAVASCRIPT, WebviewJavascript);
   if (auto webView = FEdgeBrowser->DefaultInterface()) webView->AddScriptToExecuteOnDocumentCreated(script);
   ApplySettings();
   FEdgeBrowser->AddWebResourceRequestedFilter("*", engine::TWebResourceContext::All);

@@ -3,8 +3,10 @@
 // along its bottom edge that pulses until the first page has loaded. It answers the page's
 // "file:///" requests from the application's archive or from files on disk, grants every
 // permission, and opens "file:" links meant for a new window in a new process of the program.
+// It is also what the script bridge reaches the page through.
 
 #include "core/archive/AppArchive.h"
+#include "core/bridge/BridgePlatform.h"
 #include "core/browser/EdgeBrowser.h"
 #include "platform/linux/GLibHandles.h"
 #include "platform/linux/GtkControlWindow.h"
@@ -16,17 +18,22 @@
 
 namespace velarin::runtime {
 
-class TBrowserForm {
+class TBrowserForm final : public IBridgeBrowser {
 public:
   // The loader and the queue must outlive every page host (they are process-wide). The web
   // view's creation starts once Widget() is placed in a window.
   TBrowserForm(IEngineLoader& loader, IUiQueue& queue);
-  ~TBrowserForm();
+  ~TBrowserForm() override;
   TBrowserForm(const TBrowserForm&) = delete;
   TBrowserForm& operator=(const TBrowserForm&) = delete;
 
   GtkWidget* Widget() const { return FBox.get(); }
   TEdgeBrowser& EdgeBrowser() { return *FEdgeBrowser; }
+
+  void PostWebMessageAsJson(const std::string& json) override;
+  double ZoomFactor() override { return FEdgeBrowser->ZoomFactor(); }
+  void SetZoomFactor(double zoomFactor) override { FEdgeBrowser->SetZoomFactor(zoomFactor); }
+  void FocusPage() override;
 
   // Configuration, read when the web view has been created or when a request arrives.
   const TAppArchive* ExeZip = nullptr;  // not owned

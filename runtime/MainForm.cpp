@@ -2,14 +2,14 @@
 
 #include "core/PlatformNames.h"
 #include "platform/CornerPreference.h"
+#include "platform/ExecutablePath.h"
+#include "platform/linux/GtkFileDialog.h"
 
 #include <climits>
 
 namespace velarin::runtime {
 
 namespace {
-
-enum TBorderStyle { bsNone = 0, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 
 int ReadApp(const TProjectIni& ini, std::string_view key, int defaultValue) {
   return ini.ReadInteger("App", key, defaultValue);
@@ -18,21 +18,24 @@ int ReadApp(const TProjectIni& ini, std::string_view key, int defaultValue) {
 }  // namespace
 
 TMainForm::TMainForm(const TStartupState& state, const std::vector<std::string>& arguments, IEngineLoader& loader,
-                     IUiQueue& queue)
+                     IUiQueue& queue, TBridgeServices services)
     : FState(state), FWindow(platform::RefGObject(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
   FBrowserForm = std::make_unique<TBrowserForm>(loader, queue);
-  FormCreate(arguments);
+  FormCreate(arguments, services);
 }
 
 TMainForm::~TMainForm() {
   FDeleteEvent.Disconnect();
   FRealize.Disconnect();
   FUnrealize.Disconnect();
+  FWindowStateEvent.Disconnect();
   FormClose();
+  FBrowserExternalModule.reset();
+  FBrowserForm.reset();
   gtk_widget_destroy(FWindow.get());
 }
 
-void TMainForm::FormCreate(const std::vector<std::string>& arguments) {
+void TMainForm::FormCreate(const std::vector<std::string>& arguments, TBridgeServices services) {
   FCanClose = false;
   gtk_container_add(GTK_CONTAINER(FWindow.get()), FBrowserForm->Widget());
 
@@ -59,6 +62,7 @@ void TMainForm::FormCreate(const std::vector<std::string>& arguments) {
 
   gtk_window_set_title(GTK_WINDOW(FWindow.get()), FState.AppName.c_str());
   g_set_application_name(FState.AppName.c_str());
+  CreateBridge(arguments, services);
   ApplyWindowSettings();
 
   host.StartPageURL =
@@ -68,6 +72,29 @@ void TMainForm::FormCreate(const std::vector<std::string>& arguments) {
   // The corner preference is sent every time the native window is made.
   FRealize = platform::TSignalConnection(FWindow.get(), "realize", G_CALLBACK(HandleRealize), this);
   FUnrealize = platform::TSignalConnection(FWindow.get(), "unrealize", G_CALLBACK(HandleUnrealize), this);
+  FWindowStateEvent =
+      platform::TSignalConnection(FWindow.get(), "window-state-event", G_CALLBACK(HandleWindowStateEvent), this);
+}
+
+void TMainForm::CreateBridge(const std::vector<std::string>& arguments, TBridgeServices services) {
+  auto parent = [this] { return GTK_WINDOW(FWindow.get()); };
+  FBrowserExternalModule = std::make_unique<TBrowserExternalModule>(
+      services.FileSystem, services.Desktop,
+      std::make_unique<platform::TGtkFileDialog>(platform::TGtkFileDialog::TKind::Open, parent),
+      std::make_unique<platform::TGtkFileDialog>(platform::TGtkFileDialog::TKind::Save, parent));
+  TBrowserExternalModule& bridge = *FBrowserExternalModule;
+  bridge.ExeZip = &FState.ExeZip;
+  bridge.MainForm = this;
+  bridge.BrowserForm = FBrowserForm.get();
+  bridge.ProjectINI = &FState.ProjectINI;
+  bridge.ExePath = platform::RunningExecutablePath().string();
+  bridge.AppDirPath = FBrowserForm->AppDirPath;
+  bridge.Arguments = arguments;
+  bridge.OnAppCloseRequest = [this](TBrowserExternalModule&) { AppCloseRequest(); };
+  FBrowserForm->EdgeBrowser().OnWebMessageReceived = [&bridge](TCustomEdgeBrowser&,
+                                                                TWebMessageReceivedEventArgs& args) {
+    bridge.EdgeBrowserWebMessageReceived(args.ArgsInterface());
+  };
 }
 
 void TMainForm::HandleRealize(GtkWidget* widget, gpointer self) {
@@ -106,17 +133,18 @@ void TMainForm::ApplyWindowSettings() {
   gtk_window_set_position(window, ReadApp(ini, "WindowPosition", 0) == 0 ? GTK_WIN_POS_CENTER : GTK_WIN_POS_NONE);
 
   if (ReadApp(ini, "WindowStyle", 0) == 1) {
-    ApplyBorderStyle(bsNone);
-    gtk_window_maximize(window);
+    SetBorderStyle(bsNone);
+    SetWindowState(TWindowState::Maximized);
+    FBrowserExternalModule->InFullscreen = true;
   } else {
-    ApplyBorderStyle(ReadApp(ini, "WindowBorder", bsSizeable));
-    if (ReadApp(ini, "WindowState", 0) == 1) gtk_window_maximize(window);
+    SetBorderStyle(ReadApp(ini, "WindowBorder", bsSizeable));
+    if (ReadApp(ini, "WindowState", 0) == 1) SetWindowState(TWindowState::Maximized);
   }
 
-  if (ReadApp(ini, "WindowOrder", 0) == 1) gtk_window_set_keep_above(window, TRUE);
+  if (ReadApp(ini, "WindowOrder", 0) == 1) SetStayOnTop(true);
 }
 
-void TMainForm::ApplyBorderStyle(int borderStyle) {
+void TMainForm::SetBorderStyle(int borderStyle) {
   GtkWindow* window = GTK_WINDOW(FWindow.get());
   // Values outside the known styles give the ordinary sizeable window.
   if (borderStyle < bsNone || borderStyle > bsSizeToolWin) borderStyle = bsSizeable;
@@ -128,23 +156,71 @@ void TMainForm::ApplyBorderStyle(int borderStyle) {
   gtk_window_set_type_hint(window, hint);
 }
 
+void TMainForm::SetWindowState(TWindowState state) {
+  GtkWindow* window = GTK_WINDOW(FWindow.get());
+  // Asked for now, confirmed (or overruled) by the window manager's state event later.
+  FWindowState = state;
+  switch (state) {
+    case TWindowState::Normal:
+      gtk_window_deiconify(window);
+      gtk_window_unmaximize(window);
+      break;
+    case TWindowState::Minimized:
+      gtk_window_iconify(window);
+      break;
+    case TWindowState::Maximized:
+      gtk_window_deiconify(window);
+      gtk_window_maximize(window);
+      break;
+  }
+}
+
+gboolean TMainForm::HandleWindowStateEvent(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  constexpr auto kStates = GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_MAXIMIZED;
+  if ((event->changed_mask & kStates) == 0) return FALSE;
+  auto& form = *static_cast<TMainForm*>(self);
+  if (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) {
+    form.FWindowState = TWindowState::Minimized;
+  } else if (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) {
+    form.FWindowState = TWindowState::Maximized;
+  } else {
+    form.FWindowState = TWindowState::Normal;
+  }
+  return FALSE;
+}
+
+void TMainForm::SetStayOnTop(bool stayOnTop) {
+  FStayOnTop = stayOnTop;
+  gtk_window_set_keep_above(GTK_WINDOW(FWindow.get()), stayOnTop ? TRUE : FALSE);
+}
+
+std::string TMainForm::Caption() const {
+  const char* title = gtk_window_get_title(GTK_WINDOW(FWindow.get()));
+  return title != nullptr ? title : "";
+}
+
+void TMainForm::SetCaption(const std::string& caption) { gtk_window_set_title(GTK_WINDOW(FWindow.get()), caption.c_str()); }
+
 void TMainForm::Run() {
   gtk_widget_show_all(FWindow.get());
   gtk_main();
 }
 
 void TMainForm::AppCloseRequest() {
+  if (FClosed) return;
   FCanClose = true;
   gtk_window_close(GTK_WINDOW(FWindow.get()));
 }
 
 gboolean TMainForm::HandleDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
   auto& form = *static_cast<TMainForm*>(self);
+  if (form.FClosed) return TRUE;
   if (form.FormCloseQuery()) {
     form.FormClose();
     gtk_main_quit();
   }
-  // The window itself is destroyed with this object, after the main loop has ended.
+  // The window, the page host and the bridge are destroyed with this object, after the main
+  // loop has ended: the close may come from inside a bridge call that is still running.
   return TRUE;
 }
 
@@ -158,7 +234,8 @@ void TMainForm::FormClose() {
   if (FClosed) return;
   FClosed = true;
   gtk_widget_hide(FWindow.get());
-  FBrowserForm.reset();
+  // A file dialog still open would keep its own loop, and so the program, running.
+  FBrowserExternalModule->CancelDialogs();
 }
 
 void TMainForm::EdgeBrowserDocumentTitleChanged(const std::string& documentTitle) {

@@ -1,8 +1,9 @@
 #pragma once
 // The application's main window: hosts the page host across its whole client area, takes its
 // caption, size, placement, border, state and stacking from the settings, and lets the page
-// decide whether it may close.
+// decide whether it may close. The page drives it through the script bridge, which it owns.
 
+#include "core/bridge/BrowserExternalModule.h"
 #include "core/ui/RoundedCorners.h"
 #include "platform/linux/GLibHandles.h"
 #include "runtime/BrowserForm.h"
@@ -16,13 +17,19 @@
 
 namespace velarin::runtime {
 
-class TMainForm {
+// The process-wide services of the script bridge.
+struct TBridgeServices {
+  IBridgeFileSystem& FileSystem;
+  IBridgeDesktop& Desktop;
+};
+
+class TMainForm final : public IBridgeMainWindow {
 public:
   // state: the startup values, which outlive the window. arguments: the command line after the
   // program's path. Closing the window ends the main loop.
   TMainForm(const TStartupState& state, const std::vector<std::string>& arguments, IEngineLoader& loader,
-            IUiQueue& queue);
-  ~TMainForm();
+            IUiQueue& queue, TBridgeServices services);
+  ~TMainForm() override;
   TMainForm(const TMainForm&) = delete;
   TMainForm& operator=(const TMainForm&) = delete;
 
@@ -31,24 +38,37 @@ public:
   // The page asked for the application to close: from now on the window may close.
   void AppCloseRequest();
 
+  void SetBorderStyle(int borderStyle) override;
+  TWindowState WindowState() const override { return FWindowState; }
+  void SetWindowState(TWindowState state) override;
+  bool StayOnTop() const override { return FStayOnTop; }
+  void SetStayOnTop(bool stayOnTop) override;
+  std::string Caption() const override;
+  void SetCaption(const std::string& caption) override;
+
 private:
-  void FormCreate(const std::vector<std::string>& arguments);
+  void FormCreate(const std::vector<std::string>& arguments, TBridgeServices services);
+  void CreateBridge(const std::vector<std::string>& arguments, TBridgeServices services);
   void ApplyWindowSettings();
-  void ApplyBorderStyle(int borderStyle);
   bool FormCloseQuery();
   void FormClose();
   void EdgeBrowserDocumentTitleChanged(const std::string& documentTitle);
   static gboolean HandleDeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
   static void HandleRealize(GtkWidget* widget, gpointer self);
   static void HandleUnrealize(GtkWidget* widget, gpointer self);
+  static gboolean HandleWindowStateEvent(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
 
   const TStartupState& FState;
   bool FCanClose = false;
   bool FClosed = false;
+  TWindowState FWindowState = TWindowState::Normal;
+  bool FStayOnTop = false;
   platform::TGObjectPtr<GtkWidget> FWindow;
   std::unique_ptr<TBrowserForm> FBrowserForm;
+  // Declared after the page host, which it calls: it goes first.
+  std::unique_ptr<TBrowserExternalModule> FBrowserExternalModule;
   Win11Forms::TForm FCorners;
-  platform::TSignalConnection FDeleteEvent, FRealize, FUnrealize;
+  platform::TSignalConnection FDeleteEvent, FRealize, FUnrealize, FWindowStateEvent;
 };
 
 }  // namespace velarin::runtime

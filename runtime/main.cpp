@@ -6,6 +6,8 @@
 #include "platform/InstanceLock.h"
 #include "platform/MimeDatabase.h"
 #include "platform/UserInterface.h"
+#include "platform/linux/BridgeDesktop.h"
+#include "platform/linux/BridgeFileSystem.h"
 #include "platform/linux/DlopenEngineLoader.h"
 #include "platform/linux/GLibUiQueue.h"
 #include "runtime/ExeZipLoader.h"
@@ -44,6 +46,8 @@ int main(int argc, char** argv) {
   // Process-wide: the engine's completions may arrive after a browser control is gone.
   static platform::TDlopenEngineLoader engineLoader;
   static platform::TGLibUiQueue uiQueue;
+  static platform::TLinuxBridgeFileSystem bridgeFileSystem;
+  static platform::TGtkBridgeDesktop bridgeDesktop;
 
   runtime::TStartupState state;
   switch (runtime::LoadExeZip(state, arguments)) {
@@ -69,7 +73,7 @@ int main(int argc, char** argv) {
   // while GTK opens its own modules on this one deadlocks inside the dynamic loader. The loader
   // keeps the module, so the control's own load only finds it.
   engineLoader.Load(WebView2LoaderPath);
-  runtime::TMainForm mainForm(state, arguments, engineLoader, uiQueue);
+  runtime::TMainForm mainForm(state, arguments, engineLoader, uiQueue, {bridgeFileSystem, bridgeDesktop});
   mainForm.Run();
   return 0;
 }

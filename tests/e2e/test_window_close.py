@@ -1,5 +1,5 @@
 """Closing the window is the page's decision: every close request asks the page and is refused
-until the page lets the application close."""
+until the page lets the application close. A page that does not take part lets it close."""
 
 import unittest
 
@@ -28,6 +28,17 @@ class CloseRequest(unittest.TestCase):
                 self.assertIsNotNone(wait_for_window(title, timeout=20), "the page was not asked")
                 self.assertIsNone(process.poll())
             self.assertTrue(windows_named("^asked:2$", visible=True))
+        finally:
+            app.stop()
+
+    def test_a_page_that_does_not_handle_the_query_lets_the_close_box_end_the_program(self):
+        app = PackagedApp(INI, {"app/index.html": "<!doctype html><title>plain</title><p>plain"})
+        try:
+            process = app.start()
+            self.assertIsNotNone(wait_for_window("^plain$", timeout=30))
+            for window in windows_named("^plain$"):
+                request_close(window)
+            self.assertEqual(process.wait(timeout=30), 0)
         finally:
             app.stop()
 

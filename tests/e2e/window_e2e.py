@@ -42,6 +42,17 @@ def window_name(window):
     return result.stdout.strip()
 
 
+def press_until(window, key, done, attempts=20):
+    """Focuses the window and presses the key until done() holds (checked for a second after
+    each press); a press can be lost while a new window is still taking the focus."""
+    for _ in range(attempts):
+        subprocess.run(["xdotool", "windowfocus", window], capture_output=True, timeout=10)
+        subprocess.run(["xdotool", "key", key], capture_output=True, timeout=10)
+        if wait_until(done, timeout=1):
+            return True
+    return False
+
+
 class _ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),

@@ -1,0 +1,183 @@
+#include "core/bridge/BrowserExternalModule.h"
+
+#include "core/bridge/BridgeMessageJson.h"
+#include "core/pagehost/DocumentScript.h"
+#include "core/text/StrUtils.h"
+
+#include <algorithm>
+#include <iostream>
+#include <iterator>
+
+namespace velarin {
+
+namespace {
+
+// The uuid goes into the envelope as it came; a text that would end its string literal early
+// would make the whole reply invalid JSON, which the browser refuses.
+bool CanQuoteRaw(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+  });
+}
+
+// The message's JSON text is released on return, before any handler runs.
+nlohmann::json ParseMessage(engine::IWebMessageReceivedEventArgs& args) {
+  std::string jsonText;
+  if (engine::Failed(args.get_WebMessageAsJson(jsonText))) throw EBridgeError("the message cannot be read");
+  nlohmann::json message = ParseBridgeMessageJson(jsonText);
+  if (message.is_discarded()) throw EBridgeError("the message is not JSON");
+  if (!message.is_object()) throw EBridgeError("the message is not a JSON object");
+  return message;
+}
+
+std::string ReadMessageText(const nlohmann::json& message, std::string_view key) {
+  if (!message.contains(key)) throw EBridgeError("the message has no \"" + std::string(key) + "\"");
+  return ReadArgText(message, key, "");
+}
+
+}  // namespace
+
+struct TBrowserExternalModule::TDispatchEntry {
+  int FuncID;
+  THandler Handler;
+  // Shown instead of running the handler when there is no archive; nullptr when the call
+  // works without one.
+  const char* NoArchiveMessage;
+};
+
+TBrowserExternalModule::TBrowserExternalModule(IBridgeFileSystem& fileSystem, IBridgeDesktop& desktop,
+                                               std::unique_ptr<IFileDialog> fileOpenDialog,
+                                               std::unique_ptr<IFileDialog> fileSaveDialog)
+    : FFileSystem(fileSystem),
+      FDesktop(desktop),
+      FileOpenDialog(std::move(fileOpenDialog)),
+      FileSaveDialog(std::move(fileSaveDialog)) {}
+
+TBrowserExternalModule::~TBrowserExternalModule() = default;
+
+const TBrowserExternalModule::TDispatchEntry* TBrowserExternalModule::FindDispatchEntry(int funcID) {
+  using M = TBrowserExternalModule;
+  static constexpr TDispatchEntry kTable[] = {
+      {10001, &M::HandleHello, nullptr},
+      {10002, &M::HandleIsRuntime, nullptr},
+      {20001, &M::HandleDialogsOpenFile, nullptr},
+      {20002, &M::HandleDialogsSaveFile, nullptr},
+      {30001, &M::HandleFilesFileExists, nullptr},
+      {30002, &M::HandleFilesDeleteFile, nullptr},
+      {30003, &M::HandleFilesWriteTextFile, nullptr},
+      {30004, &M::HandleFilesExtractFile, "Calls to vlr.app.extractFile() works only at runtime."},
+      {40001, &M::HandleFoldersDirExists, nullptr},
+      {40002, &M::HandleFoldersDeleteDir, nullptr},
+      {40003, &M::HandleFoldersGetTempDir, nullptr},
+      {40004, &M::HandleFoldersGetUserDocumentsDir, nullptr},
+      {40005, &M::HandleFoldersGetUserDesktopDir, nullptr},
+      {40006, &M::HandleFoldersGetAppExecutableDir, nullptr},
+      {40007, &M::HandleFoldersGetAppDataDir, nullptr},
+      {50001, &M::HandleAppClose, nullptr},
+      {50002, &M::HandleAppInFullscreen, nullptr},
+      {50003, &M::HandleAppEnterFullscreen, "Calls to vlr.app.enterFullscreen() works only at runtime."},
+      {50004, &M::HandleAppExitFullscreen, "Calls to vlr.app.exitFullscreen() works only at runtime."},
+      {50005, &M::HandleAppGetArgs, "Calls to vlr.app.getArgs() works only at runtime."},
+      {60001, &M::HandleWindowGetStyle, nullptr},
+      {60002, &M::HandleWindowSetStyle, nullptr},
+      {60003, &M::HandleWindowGetState, nullptr},
+      {60004, &M::HandleWindowSetState, nullptr},
+      {60005, &M::HandleWindowGetTitle, nullptr},
+      {60006, &M::HandleWindowSetTitle, nullptr},
+      {60007, &M::HandleWindowGetZoom, nullptr},
+      {60008, &M::HandleWindowSetZoom, nullptr},
+      {70001, &M::HandleNotYetAvailable, nullptr},  // shell.execute
+      {70002, &M::HandleNotYetAvailable, nullptr},  // shell.explore
+      {70003, &M::HandleNotYetAvailable, nullptr},  // shell.command
+      {70004, &M::HandleNotYetAvailable, nullptr},  // shell.windows
+      {80001, &M::HandleNotYetAvailable, "Calls to vlr.themes.getTheme() works only at runtime."},
+      {80002, &M::HandleNotYetAvailable, "Calls to vlr.themes.getThemes() works only at runtime."},
+      {80003, &M::HandleNotYetAvailable, "Calls to vlr.themes.setTheme() works only at runtime."},
+      {90001, &M::HandleBase64DecodeToFile, nullptr},
+      {11001, &M::HandleNotYetAvailable, "Calls to vlr.system.logoff() works only at runtime."},
+      {11002, &M::HandleNotYetAvailable, "Calls to vlr.system.reboot() works only at runtime."},
+      {11003, &M::HandleNotYetAvailable, "Calls to vlr.system.shutdown() works only at runtime."},
+      {12001, &M::HandleNotYetAvailable, "Calls to vlr.mainMenu.setItems() works only at runtime."},
+      {12002, &M::HandleNotYetAvailable, "Calls to vlr.mainMenu.updateItem() works only at runtime."},
+      {13001, &M::HandleNotYetAvailable, nullptr},  // registry.writeValue
+      {13002, &M::HandleNotYetAvailable, nullptr},  // registry.readValue
+      {13003, &M::HandleNotYetAvailable, nullptr},  // registry.valueExist
+      {13004, &M::HandleNotYetAvailable, nullptr},  // registry.deleteValue
+      {13005, &M::HandleNotYetAvailable, nullptr},  // registry.keyExist
+      {13006, &M::HandleNotYetAvailable, nullptr},  // registry.deleteKey
+  };
+  const auto found = std::find_if(std::begin(kTable), std::end(kTable),
+                                  [funcID](const TDispatchEntry& entry) { return entry.FuncID == funcID; });
+  return found == std::end(kTable) ? nullptr : found;
+}
+
+void TBrowserExternalModule::EdgeBrowserWebMessageReceived(engine::IWebMessageReceivedEventArgs& args) {
+  // The engine's event delivery does not expect exceptions: a call that cannot be handled is
+  // reported here and gets no reply.
+  try {
+    DispatchMessage(args);
+  } catch (const std::exception& error) {
+    std::cerr << "velarin: bridge call ignored: " << error.what() << '\n';
+  } catch (...) {
+    std::cerr << "velarin: bridge call ignored: unknown error\n";
+  }
+}
+
+void TBrowserExternalModule::DispatchMessage(engine::IWebMessageReceivedEventArgs& args) {
+  if (ExeZip == nullptr) {
+    std::string text;
+    if (engine::Failed(args.TryGetWebMessageAsString(text))) text.clear();
+    if (text == kWebBrowserClickedMessage) {
+      if (BrowserForm != nullptr) BrowserForm->FocusPage();
+      return;
+    }
+  }
+
+  // Each message has its own parsed copy on this frame, so a call handled while a handler
+  // waits in a modal dialog cannot disturb the arguments of the waiting one.
+  const nlohmann::json message = ParseMessage(args);
+  const std::string idText = ReadMessageText(message, "id");
+  const std::string uuid = ReadMessageText(message, "uuid");
+  const auto data = message.find("data");
+  if (data == message.end() || !data->is_object()) throw EBridgeError("the message has no \"data\" object");
+
+  std::int32_t funcID = 0;
+  if (!TryParseIniInteger(idText, funcID)) return;
+  const TDispatchEntry* entry = FindDispatchEntry(funcID);
+  if (entry == nullptr) return;
+  if (ExeZip == nullptr && entry->NoArchiveMessage != nullptr) {
+    FDesktop.ShowMessage(entry->NoArchiveMessage);
+    return;
+  }
+  (this->*entry->Handler)(uuid, *data);
+}
+
+void TBrowserExternalModule::PostReply(const std::string& uuid, bool success, const std::string& result) {
+  if (!CanQuoteRaw(uuid)) {
+    std::cerr << "velarin: bridge reply not sent: the request identifier holds a quote, backslash or control "
+                 "character\n";
+    return;
+  }
+  if (BrowserForm != nullptr) BrowserForm->PostWebMessageAsJson(FormatReplyEnvelope(uuid, success, result));
+}
+
+bool TBrowserExternalModule::ReadRequiredArg(const std::string& uuid, const nlohmann::json& data, std::string_view key,
+                                             std::string& value) {
+  value = ReadArgText(data, key, "");
+  if (!value.empty()) return true;
+  ReplyFailure(uuid, TStrUtils::StringToJsonString("Missing " + std::string(key)));
+  return false;
+}
+
+void TBrowserExternalModule::HandleNotYetAvailable(const std::string&, const nlohmann::json&) {}
+
+void TBrowserExternalModule::CancelDialogs() {
+  if (FileOpenDialog) FileOpenDialog->CancelOpen();
+  if (FileSaveDialog) FileSaveDialog->CancelOpen();
+}
+
+std::string TBrowserExternalModule::ResolveAppPath(const std::string& path) const {
+  return path.starts_with('/') ? path : AppDirPath + path;
+}
+
+}  // namespace velarin

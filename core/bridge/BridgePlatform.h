@@ -1,0 +1,124 @@
+#pragma once
+// What the script bridge needs of the world around it: the main window, the browser that
+// carries the page, the file dialogs, the disk and the user's folders, and a message box.
+// The runtime puts the real ones in place; tests put fakes.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velarin {
+
+enum class TWindowState { Normal, Minimized, Maximized };
+
+// Border styles of the settings' WindowBorder value.
+enum TBorderStyle { bsNone = 0, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+
+class IBridgeMainWindow {
+public:
+  virtual ~IBridgeMainWindow() = default;
+  // Any value outside bsNone..bsSizeToolWin gives the sizeable window.
+  virtual void SetBorderStyle(int borderStyle) = 0;
+  // The state last asked for or last reported by the window manager, whichever came later.
+  virtual TWindowState WindowState() const = 0;
+  virtual void SetWindowState(TWindowState state) = 0;
+  virtual bool StayOnTop() const = 0;
+  virtual void SetStayOnTop(bool stayOnTop) = 0;
+  virtual std::string Caption() const = 0;
+  virtual void SetCaption(const std::string& caption) = 0;
+};
+
+class IBridgeBrowser {
+public:
+  virtual ~IBridgeBrowser() = default;
+  // The outcome is not reported: a reply the page cannot take is lost.
+  virtual void PostWebMessageAsJson(const std::string& json) = 0;
+  // 1.0 is 100 %.
+  virtual double ZoomFactor() = 0;
+  virtual void SetZoomFactor(double zoomFactor) = 0;
+  // Gives the keyboard focus to the page host's container, then to the browser.
+  virtual void FocusPage() = 0;
+};
+
+struct TFileTypeItem {
+  std::string DisplayName;
+  std::string FileMask;
+  bool operator==(const TFileTypeItem&) const = default;
+};
+
+struct TFileDialogOptions {
+  std::string FileName;  // initial name, or a path whose folder the dialog opens in
+  std::string Title;
+  std::vector<TFileTypeItem> FileTypes;  // in the order shown
+  bool OverwritePrompt = false;          // save dialog only
+};
+
+// The open and save dialogs. Each keeps its state (the folder last chosen) from one call to
+// the next. Shown modally to the main window; the main loop keeps running meanwhile, so other
+// calls may be handled before Execute returns.
+class IFileDialog {
+public:
+  virtual ~IFileDialog() = default;
+  // The full path of the chosen file; nothing when the user cancelled or the dialog was
+  // closed by CancelOpen.
+  virtual std::optional<std::string> Execute(const TFileDialogOptions& options) = 0;
+  // Ends a dialog that is showing as if the user had cancelled it.
+  virtual void CancelOpen() = 0;
+};
+
+// Raised by file operations; what() is the text the page receives, for example
+//   Cannot create file "/home/ann/x.txt". Permission denied
+class EFileError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// A file being written in place of another: the data goes to a temporary file beside the
+// target (the final target when the path is a symbolic link), and Commit moves it into place
+// in one step, keeping the permissions of the file it replaces. Dropped without Commit, it
+// removes the temporary file and leaves the old file as it was.
+class IFileReplacement {
+public:
+  virtual ~IFileReplacement() = default;
+  virtual void Write(std::string_view data) = 0;  // throws EFileError
+  virtual void Commit() = 0;                      // throws EFileError
+};
+
+class IBridgeFileSystem {
+public:
+  virtual ~IBridgeFileSystem() = default;
+  // Following symbolic links: a folder is not a file, and a file is not a folder.
+  virtual bool FileExists(const std::string& path) = 0;
+  virtual bool DirExists(const std::string& path) = 0;
+  // Plain deletion of one file (no trash); false when nothing was deleted.
+  virtual bool DeleteFile(const std::string& path) = 0;
+  // The folder and everything in it, permanently; false when it could not be done.
+  virtual bool DeleteDirectory(const std::string& path) = 0;
+  // Creates every missing folder of `path`; failures are left for the write that follows.
+  virtual void ForceDirectories(const std::string& path) = 0;
+  // Starts replacing the file at `path`; throws EFileError when the temporary file cannot be
+  // made.
+  virtual std::unique_ptr<IFileReplacement> BeginReplaceFile(const std::string& path) = 0;
+
+  // The user's folders, each ending with "/".
+  virtual std::string TempDirPath() = 0;
+  virtual std::string UserDocumentsDirPath() = 0;
+  virtual std::string UserDesktopDirPath() = 0;
+  virtual std::string UserAppDataDirPath() = 0;
+};
+
+class IBridgeDesktop {
+public:
+  virtual ~IBridgeDesktop() = default;
+  // A modal message box with one OK button, centred on the screen.
+  virtual void ShowMessage(const std::string& message) = 0;
+  // The decimal separator of the user's regional settings.
+  virtual char DecimalSeparator() = 0;
+};
+
+}  // namespace velarin

@@ -1,0 +1,143 @@
+#pragma once
+// The native half of the script bridge: takes the calls the page posts through window.vlr,
+// runs the handler of each function identifier and answers with a reply envelope that the
+// page pairs with its waiting promise.
+//
+// Everything runs on the user-interface thread. A handler that shows a modal dialog lets the
+// main loop run, so further calls may be handled (and answered) before it returns.
+
+#include "core/archive/AppArchive.h"
+#include "core/bridge/BridgePlatform.h"
+#include "core/browser/EngineInterface.h"
+#include "core/settings/ProjectIni.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velarin {
+
+// A call message that cannot be read, or an argument of the wrong JSON type. The call gets no
+// reply.
+class EBridgeError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// The text of `data[key]`: a string as it is, a number as its JSON text, true and false as
+// words; a missing key or null gives `defaultValue`; an object or array raises EBridgeError.
+std::string ReadArgText(const nlohmann::json& data, std::string_view key, const std::string& defaultValue);
+// A JSON true or false; anything else gives `defaultValue`.
+bool ReadArgFlag(const nlohmann::json& data, std::string_view key, bool defaultValue);
+// Like ReadArgText, but reports instead of raising: false when the key is missing or its value
+// is an object or array; a null gives an empty text.
+bool TryReadArgText(const nlohmann::json& object, std::string_view key, std::string& text);
+
+// "{"uuid": "<uuid>", "success": <true|false>, "result": <result>}"
+std::string FormatReplyEnvelope(const std::string& uuid, bool success, const std::string& result);
+
+class TBrowserExternalModule {
+public:
+  // The services are process-wide and must outlive the module.
+  TBrowserExternalModule(IBridgeFileSystem& fileSystem, IBridgeDesktop& desktop,
+                         std::unique_ptr<IFileDialog> fileOpenDialog, std::unique_ptr<IFileDialog> fileSaveDialog);
+  ~TBrowserExternalModule();
+  TBrowserExternalModule(const TBrowserExternalModule&) = delete;
+  TBrowserExternalModule& operator=(const TBrowserExternalModule&) = delete;
+
+  // The browser control's web-message handler.
+  void EdgeBrowserWebMessageReceived(engine::IWebMessageReceivedEventArgs& args);
+
+  void PostReply(const std::string& uuid, bool success, const std::string& result);
+  void ReplySuccess(const std::string& uuid, const std::string& result) { PostReply(uuid, true, result); }
+  void ReplyFailure(const std::string& uuid, const std::string& result) { PostReply(uuid, false, result); }
+
+  // Ends any file dialog that is showing, as if cancelled; the main window calls it as it closes.
+  void CancelDialogs();
+
+  // Set by the main window right after creating the module; none is owned. Without ExeZip the
+  // module runs in no-archive mode.
+  const TAppArchive* ExeZip = nullptr;
+  const TProjectIni* ProjectINI = nullptr;
+  IBridgeMainWindow* MainForm = nullptr;
+  IBridgeBrowser* BrowserForm = nullptr;
+  // The running executable's full path, its folder (ending with "/"), and the command line
+  // after the program's path.
+  std::string ExePath;
+  std::string AppDirPath;
+  std::vector<std::string> Arguments;
+  bool InFullscreen = false;
+  std::function<void(TBrowserExternalModule& sender)> OnAppCloseRequest;
+
+private:
+  using THandler = void (TBrowserExternalModule::*)(const std::string& uuid, const nlohmann::json& data);
+  struct TDispatchEntry;
+  static const TDispatchEntry* FindDispatchEntry(int funcID);
+  void DispatchMessage(engine::IWebMessageReceivedEventArgs& args);
+
+  // The page's path rule: an absolute path as it is, any other behind the executable's folder.
+  std::string ResolveAppPath(const std::string& path) const;
+
+  // The text of `data[key]` like ReadArgText, but a string is referred to where it lies in
+  // `data` rather than copied (large file contents); other values are converted into `storage`.
+  static std::string_view ReadArgTextView(const nlohmann::json& data, std::string_view key, std::string& storage);
+  // Reads a key that must not be empty; otherwise replies the failure "Missing <key>" and
+  // gives false.
+  bool ReadRequiredArg(const std::string& uuid, const nlohmann::json& data, std::string_view key, std::string& value);
+  void ReplyFlag(const std::string& uuid, bool value) { ReplySuccess(uuid, value ? "true" : "false"); }
+  // Shows one of the two dialogs; `showing` guards against the same dialog being started
+  // again from a call handled while it is open.
+  void RunFileDialog(IFileDialog* dialog, bool& showing, const std::string& uuid, const nlohmann::json& data,
+                     const std::string& defaultTitle, bool isSaveDialog);
+
+  // Root functions and app and window calls.
+  void HandleHello(const std::string& uuid, const nlohmann::json& data);
+  void HandleIsRuntime(const std::string& uuid, const nlohmann::json& data);
+  void HandleAppClose(const std::string& uuid, const nlohmann::json& data);
+  void HandleAppInFullscreen(const std::string& uuid, const nlohmann::json& data);
+  void HandleAppEnterFullscreen(const std::string& uuid, const nlohmann::json& data);
+  void HandleAppExitFullscreen(const std::string& uuid, const nlohmann::json& data);
+  void HandleAppGetArgs(const std::string& uuid, const nlohmann::json& data);
+  void HandleWindowGetStyle(const std::string& uuid, const nlohmann::json& data);
+  void HandleWindowSetStyle(const std::string& uuid, const nlohmann::json& data);
+  void HandleWindowGetState(const std::string& uuid, const nlohmann::json& data);
+  void HandleWindowSetState(const std::string& uuid, const nlohmann::json& data);
+  void HandleWindowGetTitle(const std::string& uuid, const nlohmann::json& data);
+  void HandleWindowSetTitle(const std::string& uuid, const nlohmann::json& data);
+  void HandleWindowGetZoom(const std::string& uuid, const nlohmann::json& data);
+  void HandleWindowSetZoom(const std::string& uuid, const nlohmann::json& data);
+
+  // Dialogs, files, folders and base64.
+  void HandleDialogsOpenFile(const std::string& uuid, const nlohmann::json& data);
+  void HandleDialogsSaveFile(const std::string& uuid, const nlohmann::json& data);
+  void HandleFilesFileExists(const std::string& uuid, const nlohmann::json& data);
+  void HandleFilesDeleteFile(const std::string& uuid, const nlohmann::json& data);
+  void HandleFilesWriteTextFile(const std::string& uuid, const nlohmann::json& data);
+  void HandleFilesExtractFile(const std::string& uuid, const nlohmann::json& data);
+  void HandleFoldersDirExists(const std::string& uuid, const nlohmann::json& data);
+  void HandleFoldersDeleteDir(const std::string& uuid, const nlohmann::json& data);
+  void HandleFoldersGetTempDir(const std::string& uuid, const nlohmann::json& data);
+  void HandleFoldersGetUserDocumentsDir(const std::string& uuid, const nlohmann::json& data);
+  void HandleFoldersGetUserDesktopDir(const std::string& uuid, const nlohmann::json& data);
+  void HandleFoldersGetAppExecutableDir(const std::string& uuid, const nlohmann::json& data);
+  void HandleFoldersGetAppDataDir(const std::string& uuid, const nlohmann::json& data);
+  void HandleBase64DecodeToFile(const std::string& uuid, const nlohmann::json& data);
+
+  // Shell, system, registry, main menu and theme calls are dispatched here until their
+  // services exist: nothing is done and no reply is sent.
+  void HandleNotYetAvailable(const std::string& uuid, const nlohmann::json& data);
+
+  IBridgeFileSystem& FFileSystem;
+  IBridgeDesktop& FDesktop;
+  std::unique_ptr<IFileDialog> FileOpenDialog;
+  std::unique_ptr<IFileDialog> FileSaveDialog;
+  bool FOpenDialogShowing = false;
+  bool FSaveDialogShowing = false;
+};
+
+}  // namespace velarin
