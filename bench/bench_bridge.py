@@ -2,7 +2,8 @@
 """Script-bridge figures: vlr.hello() round trips per second, awaited one after another and
 5,000 started at once, next to a minimal WebKitGTK host answering raw web messages the same two
 ways; and base64.decodeToFile of a 50 MiB payload: its time and the runtime's peak memory above
-what it held before the call. Run under a display:
+what it held before the call, next to the minimal host's peak for receiving the same message and
+taking its text (WebKitGTK's own share). Run under a display:
 xvfb-run -a python3 bench/bench_bridge.py [build/bin]. Prints figures, asserts nothing."""
 
 import json
@@ -99,12 +100,20 @@ def run_floor(mode):
     return float(match.group(1)) if match else float("nan")
 
 
+def run_floor_memory():
+    out = subprocess.run([str(BIN / "bench_browser"), "--floor-memory", str(PAYLOAD_MIB)], capture_output=True,
+                         text=True)
+    match = re.search(r"MEMORY (\S+)", out.stdout)
+    return float(match.group(1)) if match else float("nan")
+
+
 def main():
     work = pathlib.Path(tempfile.mkdtemp(prefix="velarin-bench-bridge-"))
     try:
         ours = [run_ours(work, r) for r in range(ROUNDS)]
         floor_serial = statistics.median(run_floor("serial") for _ in range(ROUNDS))
         floor_pipelined = statistics.median(run_floor("pipelined") for _ in range(ROUNDS))
+        floor_memory = statistics.median(run_floor_memory() for _ in range(ROUNDS))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     serial = statistics.median(r["serial"] for r in ours)
@@ -116,8 +125,10 @@ def main():
     print("vlr.hello() x %d at once: %.0f per second (minimal WebKitGTK host %.0f, ratio %.2f)"
           % (CALLS, pipelined, floor_pipelined, floor_pipelined / pipelined))
     print("base64.decodeToFile of %d MiB: %.0f ms, runtime peak %.1f MiB above its size before the call"
-          " (%.2f times the payload); file %d bytes, answered %s"
-          % (PAYLOAD_MIB, decode_ms, peak, peak / PAYLOAD_MIB, ours[0]["payloadSize"], ours[0]["decodeOk"]))
+          " (%.2f times the payload; the minimal WebKitGTK host only receiving the message: %.1f MiB, %.2f times);"
+          " file %d bytes, answered %s"
+          % (PAYLOAD_MIB, decode_ms, peak, peak / PAYLOAD_MIB, floor_memory, floor_memory / PAYLOAD_MIB,
+             ours[0]["payloadSize"], ours[0]["decodeOk"]))
 
 
 if __name__ == "__main__":

@@ -3,7 +3,9 @@
 // on the engine module next to a minimal host that uses WebKitGTK directly. Each measurement runs
 // in a fresh process; the median of five is printed. Run under a display (xvfb-run -a).
 // "--floor-rate serial|pipelined" prints only the minimal host's round trips per second, with the
-// page posting one message at a time or all 5,000 at once, for bench/bench_bridge.py.
+// page posting one message at a time or all 5,000 at once, for bench/bench_bridge.py;
+// "--floor-memory MIB" prints how far the minimal host's memory rises above its size before the
+// page posts one message carrying MIB mebibytes of Base64 text and the host takes its text.
 
 #include "core/browser/EdgeBrowser.h"
 #include "platform/linux/DlopenEngineLoader.h"
@@ -117,6 +119,78 @@ int RunFloor(bool pipelined) {
   return 0;
 }
 
+// ---- The minimal host's memory for one large message ----------------------------------------
+
+long StatusKib(const char* field) {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  long value = 0;
+  const std::size_t length = std::strlen(field);
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::strncmp(line, field, length) == 0 && line[length] == ':') value = std::atol(line + length + 1);
+  }
+  std::fclose(status);
+  return value;
+}
+
+struct TMemoryHost {
+  WebKitWebView* View = nullptr;
+  std::string Html;
+  long BeforeKib = 0;
+  bool Done = false;
+};
+
+void MemoryMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* host = static_cast<TMemoryHost*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (jsc_value_is_number(value)) {
+    // The page is ready: from here on the peak is the message's own.
+    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+      std::fputs("5", refs);
+      std::fclose(refs);
+    }
+    host->BeforeKib = StatusKib("VmRSS");
+    webkit_web_view_evaluate_javascript(host->View, "send()", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return;
+  }
+  g_free(jsc_value_to_string(value));
+  std::printf("MEMORY %.1f\n", (StatusKib("VmHWM") - host->BeforeKib) / 1024.0);
+  host->Done = true;
+}
+
+void MemoryScheme(WebKitURISchemeRequest* request, gpointer data) {
+  auto* host = static_cast<TMemoryHost*>(data);
+  GInputStream* stream = g_memory_input_stream_new_from_data(g_strdup(host->Html.c_str()), -1, g_free);
+  webkit_uri_scheme_request_finish(request, stream, -1, "text/html");
+  g_object_unref(stream);
+}
+
+int RunFloorMemory(int mebibytes) {
+  TMemoryHost host;
+  // Posted the way a page's call reaches a host: as the JSON text of the call object.
+  host.Html = "<!doctype html><script>const post = (v) => window.webkit.messageHandlers.bench.postMessage(v);\n"
+              "let contents = 'QUJD'.repeat(" + std::to_string(mebibytes) + " * 1024 * 1024 / 3 + 1);\n"
+              "function send() { post(JSON.stringify({id: 90001, uuid: 'u', data: {filePath: 'p', contents}})); }\n"
+              "window.addEventListener('load', () => post(1));\n</script>";
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  WebKitWebContext* context = webkit_web_context_new();
+  webkit_web_context_register_uri_scheme(context, "bench", MemoryScheme, &host, nullptr);
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  g_signal_connect(content, "script-message-received::bench", G_CALLBACK(MemoryMessage), &host);
+  webkit_user_content_manager_register_script_message_handler(content, "bench");
+  host.View = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host.View));
+  gtk_widget_show_all(window);
+  webkit_web_view_load_uri(host.View, "bench:///index.html");
+  while (!host.Done) g_main_context_iteration(nullptr, TRUE);
+  gtk_widget_destroy(window);
+  g_object_unref(content);
+  g_object_unref(context);
+  return 0;
+}
+
 // A minimal viewer of a page on disk whose window title follows the page's title, for the
 // start-up comparisons of bench/bench_startup.py. Runs until it is killed.
 void FloorTitleChanged(WebKitWebView* view, GParamSpec*, gpointer window) {
@@ -174,8 +248,9 @@ int RunOurs(const char* modulePath) {
       loaded = true;
     };
     browser.OnWebMessageReceived = [&](TCustomEdgeBrowser& sender, TWebMessageReceivedEventArgs& args) {
-      std::string json;
-      args.ArgsInterface().get_WebMessageAsJson(json);
+      std::string_view view;
+      args.ArgsInterface().get_WebMessageAsJson(view);
+      const std::string json(view);
       const int n = std::atoi(json.c_str());
       if (n == 0) firstMessage = TClock::now();
       if (n < 0) {
@@ -224,6 +299,10 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "--floor-rate") == 0) {
     if (!gtk_init_check(&argc, &argv)) return 1;
     return RunFloor(std::strcmp(argv[2], "pipelined") == 0);
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "--floor-memory") == 0) {
+    if (!gtk_init_check(&argc, &argv)) return 1;
+    return RunFloorMemory(std::atoi(argv[2]));
   }
   if (argc >= 3 && std::strcmp(argv[1], "--view") == 0) {
     if (!gtk_init_check(&argc, &argv)) return 1;

@@ -3,10 +3,12 @@
 // messages and the web process.
 
 #include "core/browser/EngineInterface.h"
+#include "engine/JsonText.h"
 #include "engine/OutValue.h"
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace velarin::engine {
@@ -71,21 +73,23 @@ private:
 
 class TWebMessageReceivedEventArgs final : public IWebMessageReceivedEventArgs {
 public:
-  // json: the posted value as JSON text; text: the posted string when a string was posted.
-  TWebMessageReceivedEventArgs(std::string source, std::string json, std::optional<std::string> text)
-      : FSource(std::move(source)), FJson(std::move(json)), FText(std::move(text)) {}
+  // json: the posted value as JSON text, which must outlive the arguments.
+  TWebMessageReceivedEventArgs(std::string source, std::string_view json)
+      : FSource(std::move(source)), FJson(json) {}
 
   HRESULT get_Source(std::string& uri) override { return Out(uri, FSource); }
-  HRESULT get_WebMessageAsJson(std::string& json) override { return Out(json, FJson); }
+  HRESULT get_WebMessageAsJson(std::string_view& json) override { return Out(json, FJson); }
   HRESULT TryGetWebMessageAsString(std::string& text) override {
-    if (!FText) return E_INVALIDARG;
-    return Out(text, *FText);
+    // Only a JSON string literal is worth parsing; most messages are objects.
+    if (!FJson.starts_with('"')) return E_INVALIDARG;
+    const std::optional<std::string> value = JsonStringValue(FJson);
+    if (!value) return E_INVALIDARG;
+    return Out(text, *value);
   }
 
 private:
   std::string FSource;
-  std::string FJson;
-  std::optional<std::string> FText;
+  std::string_view FJson;
 };
 
 class TAcceleratorKeyPressedEventArgs final : public IAcceleratorKeyPressedEventArgs {

@@ -90,10 +90,11 @@ void TWebView::HandleScriptMessage(WebKitUserContentManager*, WebKitJavascriptRe
 void TWebView::ReceiveMessage(JSCValue* value) {
   // The relay posts the JSON text the shim made of the value.
   if (!FSettings->WebMessageEnabled() || !jsc_value_is_string(value)) return;
+  // The text is handed on without a copy: a message may carry tens of megabytes.
   const TCharPtr text(jsc_value_to_string(value));
-  const std::string json = text ? text.get() : "";
+  const std::string_view json = text ? std::string_view(text.get()) : std::string_view();
   if (!IsJson(json)) return;
-  TWebMessageReceivedEventArgs args(CurrentSource(), json, JsonStringValue(json));
+  TWebMessageReceivedEventArgs args(CurrentSource(), json);
   FWebMessageReceived.Raise(args);
 }
 

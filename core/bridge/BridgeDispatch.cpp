@@ -20,9 +20,8 @@ bool CanQuoteRaw(std::string_view text) {
   });
 }
 
-// The message's JSON text is released on return, before any handler runs.
 nlohmann::json ParseMessage(engine::IWebMessageReceivedEventArgs& args) {
-  std::string jsonText;
+  std::string_view jsonText;
   if (engine::Failed(args.get_WebMessageAsJson(jsonText))) throw EBridgeError("the message cannot be read");
   nlohmann::json message = ParseBridgeMessageJson(jsonText);
   if (message.is_discarded()) throw EBridgeError("the message is not JSON");

@@ -144,8 +144,9 @@ class IWebMessageReceivedEventArgs {
 public:
   virtual ~IWebMessageReceivedEventArgs() = default;
   virtual HRESULT get_Source(std::string& uri) = 0;
-  // The posted value as JSON text.
-  virtual HRESULT get_WebMessageAsJson(std::string& json) = 0;
+  // The posted value as JSON text, valid while the event's handler runs. Not copied: a message
+  // may be tens of megabytes.
+  virtual HRESULT get_WebMessageAsJson(std::string_view& json) = 0;
   // The posted text when a string was posted; E_INVALIDARG for any other value.
   virtual HRESULT TryGetWebMessageAsString(std::string& text) = 0;
 };

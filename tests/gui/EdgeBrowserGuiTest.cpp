@@ -90,9 +90,9 @@ TEST(EdgeBrowserGui, CreatesServesScriptsAndExchangesMessages) {
   browser.OnNavigationCompleted = [&](TCustomEdgeBrowser&, bool success, TWebErrorStatus) { navigated = success; };
   browser.OnDocumentTitleChanged = [&](TCustomEdgeBrowser&, const std::string& title) { titles.push_back(title); };
   browser.OnWebMessageReceived = [&](TCustomEdgeBrowser&, TWebMessageReceivedEventArgs& args) {
-    std::string json;
+    std::string_view json;
     args.ArgsInterface().get_WebMessageAsJson(json);
-    messages.push_back(json);
+    messages.emplace_back(json);
   };
   browser.OnExecuteScript = [&](TCustomEdgeBrowser&, HRESULT result, const std::string& json) {
     scriptResult = Succeeded(result) ? json : "failed";

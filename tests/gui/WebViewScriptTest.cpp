@@ -67,8 +67,9 @@ TEST_F(WebViewScriptTest, WebMessagesTravelBothWays) {
   std::vector<std::string> strings, sources;
   TScopedHandler<IWebMessageReceivedEventArgs> messages(FWebView->WebMessageReceived(), [&](auto& args) {
     std::string text, source;
-    ASSERT_EQ(args.get_WebMessageAsJson(text), S_OK);
-    received.push_back(json::parse(text));
+    std::string_view jsonText;
+    ASSERT_EQ(args.get_WebMessageAsJson(jsonText), S_OK);
+    received.push_back(json::parse(jsonText));
     args.get_Source(source);
     sources.push_back(source);
     strings.push_back(args.TryGetWebMessageAsString(text) == S_OK ? text : "<not a string>");

@@ -35,7 +35,7 @@ public:
     uri = "file:///index.html";
     return engine::S_OK;
   }
-  engine::HRESULT get_WebMessageAsJson(std::string& jsonText) override {
+  engine::HRESULT get_WebMessageAsJson(std::string_view& jsonText) override {
     jsonText = FJson;
     return engine::S_OK;
   }

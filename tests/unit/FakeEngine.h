@@ -433,7 +433,7 @@ struct TFakeWebMessageArgs final : IWebMessageReceivedEventArgs {
     uri = "file:///index.html";
     return S_OK;
   }
-  HRESULT get_WebMessageAsJson(std::string& json) override {
+  HRESULT get_WebMessageAsJson(std::string_view& json) override {
     json = Json;
     return S_OK;
   }
