@@ -6,7 +6,6 @@ what it held before the call, next to the minimal host's peak for receiving the 
 taking its text (WebKitGTK's own share). Run under a display:
 xvfb-run -a python3 bench/bench_bridge.py [build/bin]. Prints figures, asserts nothing."""
 
-import json
 import pathlib
 import re
 import shutil
@@ -14,18 +13,18 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
+
+from packaged_bench import PAGE_HELPERS, PackagedPage
 
 BIN = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build/bin").resolve()
 ROUNDS = 5
 CALLS = 5000
 PAYLOAD_MIB = 50
 
-# The page measures the calls itself, then hands over to this script through files beside the
-# executable: "ready" when the payload text is built, "go" to start the decode, "done" to close.
-PAGE = """<!doctype html><title>bench</title><script>
+# The page measures the calls itself, then hands over to this script: "ready" when the payload
+# text is built, "go" to start the decode, "done" to close.
+PAGE = """<!doctype html><title>bench</title><script>%s
 const CALLS = %d, PAYLOAD = %d;
-const waitFor = async (name) => { while (!(await vlr.files.fileExists({filePath: name}))) await new Promise(r => setTimeout(r, 20)); };
 async function run() {
   const report = {};
   let t = performance.now();
@@ -35,62 +34,34 @@ async function run() {
   await Promise.all(Array.from({length: CALLS}, () => vlr.hello()));
   report.pipelined = CALLS / ((performance.now() - t) / 1000);
   let contents = "QUJD".repeat(PAYLOAD * 1024 * 1024 / 3 + 1);
-  await vlr.files.writeTextFile({filePath: "ready"});
+  await signal("ready");
   await waitFor("go");
   t = performance.now();
   report.decodeOk = await vlr.base64.decodeToFile({filePath: "payload.bin", contents});
   report.decodeMs = performance.now() - t;
   contents = null;
-  await vlr.files.writeTextFile({filePath: "report.json", contents: JSON.stringify(report)});
+  await signal("report.json", JSON.stringify(report));
   await waitFor("done");
   vlr.app.close();
 }
 window.addEventListener("load", run);
-</script>""" % (CALLS, PAYLOAD_MIB)
-
-
-def status_kib(pid, field):
-    text = pathlib.Path("/proc/%d/status" % pid).read_text()
-    return int(re.search(r"^%s:\s+(\d+) kB" % field, text, re.M).group(1))
-
-
-def wait_for(path, process, timeout=300):
-    deadline = time.time() + timeout
-    while not path.exists():
-        if process.poll() is not None or time.time() > deadline:
-            raise RuntimeError("the bench page stopped before %s" % path.name)
-        time.sleep(0.01)
+</script>""" % (PAGE_HELPERS, CALLS, PAYLOAD_MIB)
 
 
 def run_ours(work, round_):
-    project = work / ("project%d" % round_)
-    (project / "app").mkdir(parents=True)
-    (project / "vlr.ini").write_text("[App]\nID=com.example.bench-bridge-%d\nName=Bench\nDirName=app\n" % round_)
-    (project / "app" / "index.html").write_text(PAGE)
-    exe_dir = work / ("dist%d" % round_)
-    exe_dir.mkdir()
-    exe = exe_dir / "app"
-    subprocess.run([str(BIN / "velarin-pack"), "-o", str(exe), str(project)], check=True, capture_output=True)
-    env = {"HOME": str(work / "home"), "PATH": "/usr/bin:/bin", "NO_AT_BRIDGE": "1"}
-    env.update({k: v for k, v in __import__("os").environ.items() if k in ("DISPLAY", "XAUTHORITY")})
-    process = subprocess.Popen([str(exe)], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    page = PackagedPage(BIN, work, "bridge%d" % round_, PAGE)
     try:
-        wait_for(exe_dir / "ready", process)
-        before = status_kib(process.pid, "VmRSS")
-        # Resets the peak to the present size, so the peak read later is the decode's own.
-        pathlib.Path("/proc/%d/clear_refs" % process.pid).write_text("5")
-        (exe_dir / "go").write_text("")
-        wait_for(exe_dir / "report.json", process)
-        peak = status_kib(process.pid, "VmHWM")
-        (exe_dir / "done").write_text("")
-        process.wait(timeout=60)
+        page.wait_for("ready")
+        before = page.reset_peak()
+        page.signal("go")
+        page.wait_for("report.json")
+        peak = page.peak_kib()
+        page.signal("done")
     finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
-    report = json.loads((exe_dir / "report.json").read_bytes()[3:])
+        page.finish()
+    report = page.read_json("report.json")
     report["peakAboveBeforeMiB"] = (peak - before) / 1024
-    report["payloadSize"] = (exe_dir / "payload.bin").stat().st_size
+    report["payloadSize"] = (page.dir / "payload.bin").stat().st_size
     return report
 
 

@@ -1,8 +1,11 @@
 #pragma once
-// System services for the runtime and the packaging tool: files and known folders. Every
-// folder path returned ends with exactly one "/".
+// System services for the runtime and the packaging tool: files and known folders, programs,
+// documents and commands, the open windows and the session. Every folder path returned ends with
+// exactly one "/".
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velarin {
 
@@ -20,6 +23,32 @@ public:
   static std::string GetUserDocumentsDirPath();  // XDG documents folder
   static std::string GetUserAppDataDirPath();    // $XDG_CONFIG_HOME or ~/.config
   static std::string GetLocalAppDataDirPath();   // $XDG_DATA_HOME or ~/.local/share
+
+  // A URL, document or folder opens with its default handler (the arguments are ignored); an
+  // executable file, or a program name found on PATH, starts with the arguments split as a
+  // shell would split them, but never run through one. Does not wait for what it started.
+  static bool ShellExec(const std::string& filePath, const std::string& arguments);
+  static bool ShellOpen(const std::string& filePath);
+  // The file manager showing the item selected, else the item's folder opened with its
+  // default handler. Whether the item exists is left to the file manager.
+  static bool ShellExplore(const std::string& filePath);
+  // Runs the command line with /bin/sh in `workingDir` (empty: the current folder), stdin
+  // inherited, and waits for it: everything it wrote to stdout and stderr, in the order
+  // written, decoded from the locale's character set. Empty when it could not start.
+  static std::string GetDosOutput(const std::string& commandLine, const std::string& workingDir, bool showWindow);
+  // The titles of the top-level windows whose title is not blank, untrimmed, in the window
+  // system's order. Empty when the display is not an X11 one.
+  static void GetWindowsCaptions(std::vector<std::string>& windowsCaptionsList);
+  // rebootParam: 4 log off, 6 reboot, 5 power off. True when the session manager accepted it.
+  static bool ExitWindows(std::uint32_t rebootParam);
+  // True when the engine module at the path loads and reports an engine version.
+  static bool CheckEdgeIsInstalled(const std::string& edgeLoaderDllPath);
+  // Runs the program with administrator rights through pkexec and waits for it while the main
+  // loop keeps running: its exit code, or 0 when it could not start or the user declined.
+  static std::uint32_t ShellExecAsAdminAndWait(const std::string& filePath, const std::string& params);
+
+  // Why the last call that failed on this thread failed, in the system's wording.
+  static std::string LastErrorText();
 };
 
 }  // namespace velarin

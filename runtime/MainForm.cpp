@@ -79,7 +79,7 @@ void TMainForm::FormCreate(const std::vector<std::string>& arguments, TBridgeSer
 void TMainForm::CreateBridge(const std::vector<std::string>& arguments, TBridgeServices services) {
   auto parent = [this] { return GTK_WINDOW(FWindow.get()); };
   FBrowserExternalModule = std::make_unique<TBrowserExternalModule>(
-      services.FileSystem, services.Desktop,
+      services.FileSystem, services.Desktop, services.Shell, services.Registry,
       std::make_unique<platform::TGtkFileDialog>(platform::TGtkFileDialog::TKind::Open, parent),
       std::make_unique<platform::TGtkFileDialog>(platform::TGtkFileDialog::TKind::Save, parent));
   TBrowserExternalModule& bridge = *FBrowserExternalModule;

@@ -21,6 +21,8 @@ namespace velarin::runtime {
 struct TBridgeServices {
   IBridgeFileSystem& FileSystem;
   IBridgeDesktop& Desktop;
+  IBridgeShell& Shell;
+  IRegistry& Registry;
 };
 
 class TMainForm final : public IBridgeMainWindow {

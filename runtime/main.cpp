@@ -8,6 +8,8 @@
 #include "platform/UserInterface.h"
 #include "platform/linux/BridgeDesktop.h"
 #include "platform/linux/BridgeFileSystem.h"
+#include "platform/linux/BridgeShell.h"
+#include "platform/linux/SqliteRegistry.h"
 #include "platform/linux/DlopenEngineLoader.h"
 #include "platform/linux/GLibUiQueue.h"
 #include "runtime/ExeZipLoader.h"
@@ -48,6 +50,8 @@ int main(int argc, char** argv) {
   static platform::TGLibUiQueue uiQueue;
   static platform::TLinuxBridgeFileSystem bridgeFileSystem;
   static platform::TGtkBridgeDesktop bridgeDesktop;
+  static platform::TLinuxBridgeShell bridgeShell;
+  static platform::TSqliteRegistry registry(platform::TSqliteRegistry::DefaultDatabasePath());
 
   runtime::TStartupState state;
   switch (runtime::LoadExeZip(state, arguments)) {
@@ -73,7 +77,7 @@ int main(int argc, char** argv) {
   // while GTK opens its own modules on this one deadlocks inside the dynamic loader. The loader
   // keeps the module, so the control's own load only finds it.
   engineLoader.Load(WebView2LoaderPath);
-  runtime::TMainForm mainForm(state, arguments, engineLoader, uiQueue, {bridgeFileSystem, bridgeDesktop});
+  runtime::TMainForm mainForm(state, arguments, engineLoader, uiQueue, {bridgeFileSystem, bridgeDesktop, bridgeShell, registry});
   mainForm.Run();
   return 0;
 }

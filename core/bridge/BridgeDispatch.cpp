@@ -45,10 +45,13 @@ struct TBrowserExternalModule::TDispatchEntry {
 };
 
 TBrowserExternalModule::TBrowserExternalModule(IBridgeFileSystem& fileSystem, IBridgeDesktop& desktop,
+                                               IBridgeShell& shell, IRegistry& registry,
                                                std::unique_ptr<IFileDialog> fileOpenDialog,
                                                std::unique_ptr<IFileDialog> fileSaveDialog)
     : FFileSystem(fileSystem),
       FDesktop(desktop),
+      FShell(shell),
+      FRegistry(registry),
       FileOpenDialog(std::move(fileOpenDialog)),
       FileSaveDialog(std::move(fileSaveDialog)) {}
 
@@ -85,25 +88,25 @@ const TBrowserExternalModule::TDispatchEntry* TBrowserExternalModule::FindDispat
       {60006, &M::HandleWindowSetTitle, nullptr},
       {60007, &M::HandleWindowGetZoom, nullptr},
       {60008, &M::HandleWindowSetZoom, nullptr},
-      {70001, &M::HandleNotYetAvailable, nullptr},  // shell.execute
-      {70002, &M::HandleNotYetAvailable, nullptr},  // shell.explore
-      {70003, &M::HandleNotYetAvailable, nullptr},  // shell.command
-      {70004, &M::HandleNotYetAvailable, nullptr},  // shell.windows
+      {70001, &M::HandleShellExecute, nullptr},
+      {70002, &M::HandleShellExplore, nullptr},
+      {70003, &M::HandleShellCommand, nullptr},
+      {70004, &M::HandleShellWindows, nullptr},
       {80001, &M::HandleNotYetAvailable, "Calls to vlr.themes.getTheme() works only at runtime."},
       {80002, &M::HandleNotYetAvailable, "Calls to vlr.themes.getThemes() works only at runtime."},
       {80003, &M::HandleNotYetAvailable, "Calls to vlr.themes.setTheme() works only at runtime."},
       {90001, &M::HandleBase64DecodeToFile, nullptr},
-      {11001, &M::HandleNotYetAvailable, "Calls to vlr.system.logoff() works only at runtime."},
-      {11002, &M::HandleNotYetAvailable, "Calls to vlr.system.reboot() works only at runtime."},
-      {11003, &M::HandleNotYetAvailable, "Calls to vlr.system.shutdown() works only at runtime."},
+      {11001, &M::HandleSystemLogoff, "Calls to vlr.system.logoff() works only at runtime."},
+      {11002, &M::HandleSystemReboot, "Calls to vlr.system.reboot() works only at runtime."},
+      {11003, &M::HandleSystemShutdown, "Calls to vlr.system.shutdown() works only at runtime."},
       {12001, &M::HandleNotYetAvailable, "Calls to vlr.mainMenu.setItems() works only at runtime."},
       {12002, &M::HandleNotYetAvailable, "Calls to vlr.mainMenu.updateItem() works only at runtime."},
-      {13001, &M::HandleNotYetAvailable, nullptr},  // registry.writeValue
-      {13002, &M::HandleNotYetAvailable, nullptr},  // registry.readValue
-      {13003, &M::HandleNotYetAvailable, nullptr},  // registry.valueExist
-      {13004, &M::HandleNotYetAvailable, nullptr},  // registry.deleteValue
-      {13005, &M::HandleNotYetAvailable, nullptr},  // registry.keyExist
-      {13006, &M::HandleNotYetAvailable, nullptr},  // registry.deleteKey
+      {13001, &M::HandleRegistryWriteValue, nullptr},
+      {13002, &M::HandleRegistryReadValue, nullptr},
+      {13003, &M::HandleRegistryValueExist, nullptr},
+      {13004, &M::HandleRegistryDeleteValue, nullptr},
+      {13005, &M::HandleRegistryKeyExist, nullptr},
+      {13006, &M::HandleRegistryDeleteKey, nullptr},
   };
   const auto found = std::find_if(std::begin(kTable), std::end(kTable),
                                   [funcID](const TDispatchEntry& entry) { return entry.FuncID == funcID; });

@@ -112,6 +112,54 @@ public:
   virtual std::string UserAppDataDirPath() = 0;
 };
 
+// Programs, documents, the file manager, console commands, the open windows and the session.
+// A call that returns false sets `reason` to the system's wording of why.
+class IBridgeShell {
+public:
+  virtual ~IBridgeShell() = default;
+  // Opens a document, folder or URL with its default handler, or starts a program with the
+  // arguments (split like a shell would, but never run through one). Does not wait.
+  virtual bool ShellExec(const std::string& filePath, const std::string& arguments, std::string& reason) = 0;
+  // Shows the item selected in the file manager.
+  virtual bool ShellExplore(const std::string& filePath, std::string& reason) = 0;
+  // Runs the command line through the system's command interpreter in `workingDir` (empty: the
+  // current folder) and returns everything it wrote to standard output and standard error, in
+  // the order written, once it has ended. Empty when it could not start.
+  virtual std::string GetDosOutput(const std::string& commandLine, const std::string& workingDir,
+                                   bool showWindow) = 0;
+  // The titles of the top-level windows whose title is not blank, untrimmed, in the window
+  // system's order.
+  virtual std::vector<std::string> GetWindowsCaptions() = 0;
+  // rebootParam: 4 log off, 6 reboot, 5 power off, each without asking other programs.
+  virtual bool ExitWindows(std::uint32_t rebootParam, std::string& reason) = 0;
+};
+
+// Raised by a registry store that fails while changing data (not for a key that cannot be
+// opened, which the operations answer with false or nothing).
+class ERegistryError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// The current user's registry: a tree of keys ("\" between levels, a leading "\" ignored)
+// holding named string values. Key and value names are matched without regard to ASCII case
+// and kept as first written. Every operation stands alone: nothing stays open between calls.
+class IRegistry {
+public:
+  virtual ~IRegistry() = default;
+  // Creates the key and any missing parents, then writes the value. False when the key cannot
+  // be opened or created.
+  virtual bool WriteString(const std::string& key, const std::string& name, const std::string& value) = 0;
+  // Nothing when the key cannot be opened or holds no value of that name.
+  virtual std::optional<std::string> ReadString(const std::string& key, const std::string& name) = 0;
+  virtual bool ValueExists(const std::string& key, const std::string& name) = 0;
+  // True only when the value was there and is gone.
+  virtual bool DeleteValue(const std::string& key, const std::string& name) = 0;
+  virtual bool KeyExists(const std::string& key) = 0;
+  // The key with every key below it. True only when it was there and is gone.
+  virtual bool DeleteKey(const std::string& key) = 0;
+};
+
 class IBridgeDesktop {
 public:
   virtual ~IBridgeDesktop() = default;

@@ -44,8 +44,9 @@ std::string FormatReplyEnvelope(const std::string& uuid, bool success, const std
 class TBrowserExternalModule {
 public:
   // The services are process-wide and must outlive the module.
-  TBrowserExternalModule(IBridgeFileSystem& fileSystem, IBridgeDesktop& desktop,
-                         std::unique_ptr<IFileDialog> fileOpenDialog, std::unique_ptr<IFileDialog> fileSaveDialog);
+  TBrowserExternalModule(IBridgeFileSystem& fileSystem, IBridgeDesktop& desktop, IBridgeShell& shell,
+                         IRegistry& registry, std::unique_ptr<IFileDialog> fileOpenDialog,
+                         std::unique_ptr<IFileDialog> fileSaveDialog);
   ~TBrowserExternalModule();
   TBrowserExternalModule(const TBrowserExternalModule&) = delete;
   TBrowserExternalModule& operator=(const TBrowserExternalModule&) = delete;
@@ -128,12 +129,36 @@ private:
   void HandleFoldersGetAppDataDir(const std::string& uuid, const nlohmann::json& data);
   void HandleBase64DecodeToFile(const std::string& uuid, const nlohmann::json& data);
 
-  // Shell, system, registry, main menu and theme calls are dispatched here until their
-  // services exist: nothing is done and no reply is sent.
+  // Shell and system calls.
+  void HandleShellExecute(const std::string& uuid, const nlohmann::json& data);
+  void HandleShellExplore(const std::string& uuid, const nlohmann::json& data);
+  void HandleShellCommand(const std::string& uuid, const nlohmann::json& data);
+  void HandleShellWindows(const std::string& uuid, const nlohmann::json& data);
+  void HandleSystemLogoff(const std::string& uuid, const nlohmann::json& data);
+  void HandleSystemReboot(const std::string& uuid, const nlohmann::json& data);
+  void HandleSystemShutdown(const std::string& uuid, const nlohmann::json& data);
+  void ExitWindowsCall(const std::string& uuid, std::uint32_t rebootParam);
+
+  // Registry calls.
+  void HandleRegistryWriteValue(const std::string& uuid, const nlohmann::json& data);
+  void HandleRegistryReadValue(const std::string& uuid, const nlohmann::json& data);
+  void HandleRegistryValueExist(const std::string& uuid, const nlohmann::json& data);
+  void HandleRegistryDeleteValue(const std::string& uuid, const nlohmann::json& data);
+  void HandleRegistryKeyExist(const std::string& uuid, const nlohmann::json& data);
+  void HandleRegistryDeleteKey(const std::string& uuid, const nlohmann::json& data);
+  // Reply the fixed failures and return false when the key (and the name) is missing or empty.
+  bool ReadRegistryKey(const std::string& uuid, const nlohmann::json& data, std::string& key);
+  bool ReadRegistryKeyAndName(const std::string& uuid, const nlohmann::json& data, std::string& key,
+                              std::string& name);
+
+  // Main menu and theme calls are dispatched here until their services exist: nothing is
+  // done and no reply is sent.
   void HandleNotYetAvailable(const std::string& uuid, const nlohmann::json& data);
 
   IBridgeFileSystem& FFileSystem;
   IBridgeDesktop& FDesktop;
+  IBridgeShell& FShell;
+  IRegistry& FRegistry;
   std::unique_ptr<IFileDialog> FileOpenDialog;
   std::unique_ptr<IFileDialog> FileSaveDialog;
   bool FOpenDialogShowing = false;

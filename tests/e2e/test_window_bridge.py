@@ -2,47 +2,34 @@
 settled with through the bridge, and closes the application through it; the test reads that
 report and the files the calls left on disk."""
 
-import json
-import pathlib
-import subprocess
 import unittest
 
-from window_e2e import PackagedApp, press_until, wait_for_window, windows_named
-
-FIXTURE = pathlib.Path(__file__).parent / "fixtures" / "bridge"
+from window_e2e import FixtureRun, PackagedApp, fixture_page, press_until, wait_for_window, windows_named
 
 INI = "[App]\nID=com.example.bridge\nName=Bridge Fixture\nDirName=app\nDynamicAppTitle=1\nWindowBorder=1\n"
 
-FILES = {
-    "app/index.html": "<!doctype html><title>loading</title><script src=\"calls.js\"></script>",
-    "app/calls.js": (FIXTURE / "calls.js").read_text(),
-    "app/data/note.txt": "from the archive\n",
-}
+FILES = dict(fixture_page("bridge/calls.js"), **{"app/data/note.txt": "from the archive\n"})
+
+
+def cancel_the_dialog(app, process):
+    dialog = wait_for_window("^Pick a file$", timeout=60, visible=True)
+    BridgeCalls.dialog_seen = dialog is not None
+    if dialog is not None:
+        press_until(dialog, "Escape", lambda: dialog not in windows_named("^Pick a file$", visible=True))
 
 
 class BridgeCalls(unittest.TestCase):
+    dialog_seen = False
+
     @classmethod
     def setUpClass(cls):
         cls.app = PackagedApp(INI, FILES)
-        exe_dir = cls.app.exe.parent
-        (exe_dir / "keep.txt").write_text("mine")
-        (exe_dir / "gone" / "inner").mkdir(parents=True)
-        (exe_dir / "gone" / "inner" / "f.txt").write_text("x")
-        process = cls.app.start()
-        try:
-            dialog = wait_for_window("^Pick a file$", timeout=60, visible=True)
-            if dialog is not None:
-                press_until(dialog, "Escape", lambda: dialog not in windows_named("^Pick a file$", visible=True))
-            cls.exit_code = process.wait(timeout=60)
-            cls.stderr = process.stderr.read().decode("utf-8", "replace")
-        except subprocess.TimeoutExpired:
-            cls.exit_code = None
-            cls.stderr = ""
-        cls.dialog_seen = dialog is not None
-        report_path = exe_dir / "report.json"
-        raw = report_path.read_bytes() if report_path.exists() else b""
-        cls.report = json.loads(raw[3:].decode("utf-8")) if raw else {}
-        cls.exe_dir = exe_dir
+        cls.exe_dir = cls.app.exe.parent
+        (cls.exe_dir / "keep.txt").write_text("mine")
+        (cls.exe_dir / "gone" / "inner").mkdir(parents=True)
+        (cls.exe_dir / "gone" / "inner" / "f.txt").write_text("x")
+        run = FixtureRun(cls.app, cancel_the_dialog)
+        cls.exit_code, cls.stderr, cls.report = run.exit_code, run.stderr, run.report
 
     @classmethod
     def tearDownClass(cls):
@@ -55,9 +42,9 @@ class BridgeCalls(unittest.TestCase):
     def assertSettled(self, name, ok, value):
         self.assertEqual(self.result(name), {"ok": ok, "value": value}, name)
 
-    def test_app_close_ends_the_program_and_its_promise_never_settles(self):
+    def test_app_close_ends_the_program(self):
         self.assertEqual(self.exit_code, 0, self.stderr)
-        self.assertNotIn("close", self.report)  # written before the close, which never settles
+        self.assertNotIn("fixtureError", self.report)
 
     def test_protocol(self):
         self.assertSettled("hello", True, "2022.7")

@@ -4,6 +4,7 @@ virtual display has no window manager to send it)."""
 
 import ctypes
 import io
+import json
 import os
 import pathlib
 import shutil
@@ -115,11 +116,14 @@ class PackagedApp:
 
     def env(self):
         return dict(os.environ, HOME=str(self.home), XDG_DATA_HOME=str(self.data_home),
-                    XDG_RUNTIME_DIR=str(self.root), XDG_CACHE_HOME=str(self.home / "cache"),
+                    XDG_RUNTIME_DIR=str(self.root), XDG_CACHE_HOME=str(self.home / "cache"), XDG_CONFIG_HOME=str(self.home / ".config"),
                     NO_AT_BRIDGE="1")
 
     def start(self, *args):
-        process = subprocess.Popen([str(self.exe), *args], env=self.env(), stdout=subprocess.PIPE,
+        return self.start_with_env({}, *args)
+
+    def start_with_env(self, extra_env, *args):
+        process = subprocess.Popen([str(self.exe), *args], env=dict(self.env(), **extra_env), stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE)
         self.processes.append(process)
         return process
@@ -138,3 +142,35 @@ class PackagedApp:
         # The engine's helper processes may still write to the folder for a moment after the
         # application ended.
         wait_until(lambda: shutil.rmtree(self.root, ignore_errors=True) or not self.root.exists(), timeout=5)
+
+
+FIXTURES = pathlib.Path(__file__).parent / "fixtures"
+
+
+def fixture_page(script_name):
+    """Application files of a fixture page that runs fixtures/<script_name> with the harness."""
+    return {
+        "app/index.html": '<!doctype html><title>loading</title>'
+                          '<script src="harness.js"></script><script src="page.js"></script>',
+        "app/harness.js": (FIXTURES / "harness.js").read_text(),
+        "app/page.js": (FIXTURES / script_name).read_text(),
+    }
+
+
+class FixtureRun:
+    """Starts a packaged fixture page, lets `while_running(app, process)` act on it, waits for the
+    program to end and reads the report the page wrote beside the executable."""
+
+    def __init__(self, app, while_running=None, timeout=90, env=None):
+        process = app.start() if env is None else app.start_with_env(env)
+        try:
+            if while_running is not None:
+                while_running(app, process)
+            self.exit_code = process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            self.exit_code = None
+        self.stderr = "" if self.exit_code is None else process.stderr.read().decode("utf-8", "replace")
+        path = app.exe.parent / "report.json"
+        raw = path.read_bytes() if path.exists() else b""
+        # The page writes UTF-8 with a byte-order mark.
+        self.report = json.loads(raw[3:].decode("utf-8")) if raw else {}

@@ -69,10 +69,7 @@ TEST_F(BridgeDispatch, TextResultsReachThePageUnchangedAfterParsing) {
 }
 
 TEST_F(BridgeDispatch, NotYetAvailableCallsDoNothingAtRuntime) {
-  for (int id : {70001, 70002, 70003, 70004, 80001, 80002, 80003, 11001, 11002, 11003, 12001, 12002, 13001, 13002,
-                 13003, 13004, 13005, 13006}) {
-    Call(id, {{"key", "Software"}});
-  }
+  for (int id : {80001, 80002, 80003, 12001, 12002}) Call(id, {{"name", "x"}});
   EXPECT_TRUE(Browser.Posted.empty());
   EXPECT_TRUE(Desktop.Messages.empty());
 }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -180,6 +181,71 @@ inline void WriteFileBytes(const std::string& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Records what it was asked; answers as scripted.
+class TFakeShell final : public IBridgeShell {
+public:
+  bool ShellExec(const std::string& filePath, const std::string& arguments, std::string& reason) override {
+    Calls.push_back("exec " + filePath + " | " + arguments);
+    reason = Reason;
+    return Accept;
+  }
+  bool ShellExplore(const std::string& filePath, std::string& reason) override {
+    Calls.push_back("explore " + filePath);
+    reason = Reason;
+    return Accept;
+  }
+  std::string GetDosOutput(const std::string& commandLine, const std::string& workingDir, bool showWindow) override {
+    Calls.push_back("command " + commandLine + " | " + workingDir + " | " + (showWindow ? "shown" : "hidden"));
+    return Output;
+  }
+  std::vector<std::string> GetWindowsCaptions() override { return Captions; }
+  bool ExitWindows(std::uint32_t rebootParam, std::string& reason) override {
+    Calls.push_back("exit " + std::to_string(rebootParam));
+    reason = Reason;
+    return Accept;
+  }
+
+  bool Accept = true;
+  std::string Reason;
+  std::string Output;
+  std::vector<std::string> Captions;
+  std::vector<std::string> Calls;
+};
+
+// Keys and values in memory, with the same matching as the real store: ASCII case ignored,
+// a leading "\" ignored.
+class TMemoryRegistry final : public IRegistry {
+public:
+  bool WriteString(const std::string& key, const std::string& name, const std::string& value) override {
+    if (FailWrites) throw ERegistryError("disk I/O error");
+    Keys[Fold(key)][Fold(name)] = value;
+    return true;
+  }
+  std::optional<std::string> ReadString(const std::string& key, const std::string& name) override {
+    const auto found = Keys.find(Fold(key));
+    if (found == Keys.end() || !found->second.contains(Fold(name))) return std::nullopt;
+    return found->second.at(Fold(name));
+  }
+  bool ValueExists(const std::string& key, const std::string& name) override {
+    return ReadString(key, name).has_value();
+  }
+  bool DeleteValue(const std::string& key, const std::string& name) override {
+    const auto found = Keys.find(Fold(key));
+    return found != Keys.end() && found->second.erase(Fold(name)) == 1;
+  }
+  bool KeyExists(const std::string& key) override { return Keys.contains(Fold(key)); }
+  bool DeleteKey(const std::string& key) override { return Keys.erase(Fold(key)) == 1; }
+
+  static std::string Fold(std::string text) {
+    if (text.starts_with('\\')) text.erase(0, 1);
+    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+  }
+
+  bool FailWrites = false;
+  std::map<std::string, std::map<std::string, std::string>> Keys;
+};
+
 // An application archive held in memory with the files given as name and contents.
 struct TTestArchive {
   explicit TTestArchive(const std::vector<std::pair<std::string, std::string>>& files) {
@@ -203,7 +269,7 @@ struct TTestArchive {
 // of the executable inside the temporary folder.
 class TBridgeTest : public ::testing::Test {
 protected:
-  TBridgeTest() : Module(Files, Desktop, MakeDialog(OpenDialog), MakeDialog(SaveDialog)) {
+  TBridgeTest() : Module(Files, Desktop, Shell, Registry, MakeDialog(OpenDialog), MakeDialog(SaveDialog)) {
     Module.ExeZip = &ExeZip.Archive;
     Module.ProjectINI = &Settings;
     Module.MainForm = &Window;
@@ -250,6 +316,8 @@ protected:
 
   TTempFileSystem Files;
   TFakeDesktop Desktop;
+  TFakeShell Shell;
+  TMemoryRegistry Registry;
   TFakeBrowser Browser;
   TFakeMainWindow Window;
   TFakeDialog* OpenDialog = nullptr;  // owned by Module

@@ -1,0 +1,91 @@
+#include "core/bridge/BrowserExternalModule.h"
+
+#include "core/text/StrUtils.h"
+
+namespace velarin {
+
+namespace {
+
+// The session requests: log off, reboot and power off, each without asking other programs.
+constexpr std::uint32_t kLogoff = 4;
+constexpr std::uint32_t kReboot = 6;
+constexpr std::uint32_t kShutdown = 5;
+
+// The system's wording of a failure reads as a sentence; the page gets it without the trailing
+// spaces, line breaks and periods.
+std::string FailureText(std::string reason) {
+  while (!reason.empty() && (reason.back() == ' ' || reason.back() == '\r' || reason.back() == '\n' ||
+                             reason.back() == '.')) {
+    reason.pop_back();
+  }
+  return TStrUtils::StringToJsonString(reason);
+}
+
+std::string JsonStringList(const std::vector<std::string>& items) {
+  std::string list = "[";
+  for (const std::string& item : items) {
+    if (list.size() > 1) list += ',';
+    list += TStrUtils::StringToJsonString(item);
+  }
+  return list + "]";
+}
+
+}  // namespace
+
+void TBrowserExternalModule::HandleShellExecute(const std::string& uuid, const nlohmann::json& data) {
+  std::string filePath;
+  if (!ReadRequiredArg(uuid, data, "filePath", filePath)) return;
+  std::string reason;
+  if (FShell.ShellExec(filePath, ReadArgText(data, "arguments", ""), reason)) {
+    ReplyFlag(uuid, true);
+  } else {
+    ReplyFailure(uuid, FailureText(reason));
+  }
+}
+
+void TBrowserExternalModule::HandleShellExplore(const std::string& uuid, const nlohmann::json& data) {
+  std::string filePath;
+  if (!ReadRequiredArg(uuid, data, "filePath", filePath)) return;
+  std::string reason;
+  if (FShell.ShellExplore(filePath, reason)) {
+    ReplyFlag(uuid, true);
+  } else {
+    ReplyFailure(uuid, FailureText(reason));
+  }
+}
+
+void TBrowserExternalModule::HandleShellCommand(const std::string& uuid, const nlohmann::json& data) {
+  std::string command;
+  if (!ReadRequiredArg(uuid, data, "command", command)) return;
+  const std::string workingDir = ReadArgText(data, "workingDir", "");
+  // Only the exact text "true" (which a JSON true also reads as) shows the window.
+  const bool showWindow = ReadArgText(data, "showWindow", "false") == "true";
+  ReplySuccess(uuid, TStrUtils::StringToJsonString(FShell.GetDosOutput(command, workingDir, showWindow)));
+}
+
+void TBrowserExternalModule::HandleShellWindows(const std::string& uuid, const nlohmann::json&) {
+  ReplySuccess(uuid, JsonStringList(FShell.GetWindowsCaptions()));
+}
+
+void TBrowserExternalModule::ExitWindowsCall(const std::string& uuid, std::uint32_t rebootParam) {
+  std::string reason;
+  if (FShell.ExitWindows(rebootParam, reason)) {
+    ReplyFlag(uuid, true);
+  } else {
+    ReplyFailure(uuid, FailureText(reason));
+  }
+}
+
+void TBrowserExternalModule::HandleSystemLogoff(const std::string& uuid, const nlohmann::json&) {
+  ExitWindowsCall(uuid, kLogoff);
+}
+
+void TBrowserExternalModule::HandleSystemReboot(const std::string& uuid, const nlohmann::json&) {
+  ExitWindowsCall(uuid, kReboot);
+}
+
+void TBrowserExternalModule::HandleSystemShutdown(const std::string& uuid, const nlohmann::json&) {
+  ExitWindowsCall(uuid, kShutdown);
+}
+
+}  // namespace velarin
