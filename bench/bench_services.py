@@ -76,8 +76,9 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
     hello = statistics.median(r["hello"] for r in runs)
     registry = statistics.median(r["registry"] for r in runs)
-    print("registry write-then-read: %.0f round trips per second (vlr.hello() %.0f per second; ratio %.2f)"
-          % (registry, hello, registry / hello))
+    print("registry write-then-read: %.0f pairs per second, %.0f calls per second (vlr.hello() %.0f calls per"
+          " second; calls ratio %.2f, pairs ratio %.2f)" % (registry, 2 * registry, hello, 2 * registry / hello,
+                                                          registry / hello))
     for index, mib in enumerate(OUTPUT_MIB):
         ms = statistics.median(r["outputs"][index]["ms"] for r in runs)
         peak = statistics.median(r["peaks"][mib] for r in runs)

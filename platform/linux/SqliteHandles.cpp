@@ -65,4 +65,20 @@ void TSqliteDatabase::Execute(const char* sql) {
   if (result != SQLITE_OK) Fail(FDatabase.get(), result);
 }
 
+TSqliteTransaction::TSqliteTransaction(TSqliteDatabase& database, bool immediate) : FDatabase(database) {
+  FDatabase.Execute(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
+TSqliteTransaction::~TSqliteTransaction() {
+  // Nothing to report from here: a failed rollback leaves SQLite to roll back on its own.
+  if (FOpen && sqlite3_get_autocommit(FDatabase.FDatabase.get()) == 0) {
+    sqlite3_exec(FDatabase.FDatabase.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+}
+
+void TSqliteTransaction::Commit() {
+  FDatabase.Execute("COMMIT");
+  FOpen = false;
+}
+
 }  // namespace velarin::platform

@@ -60,6 +60,23 @@ private:
   };
 
   std::unique_ptr<sqlite3, TClose> FDatabase;
+  friend class TSqliteTransaction;
+};
+
+// A transaction that is rolled back unless committed, however the scope ends.
+class TSqliteTransaction {
+public:
+  // `immediate` takes the write lock at once, so a writer waits for others here, not halfway.
+  TSqliteTransaction(TSqliteDatabase& database, bool immediate);
+  ~TSqliteTransaction();
+  TSqliteTransaction(const TSqliteTransaction&) = delete;
+  TSqliteTransaction& operator=(const TSqliteTransaction&) = delete;
+
+  void Commit();
+
+private:
+  TSqliteDatabase& FDatabase;
+  bool FOpen = true;
 };
 
 }  // namespace velarin::platform

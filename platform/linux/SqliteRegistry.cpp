@@ -1,5 +1,7 @@
 #include "platform/linux/SqliteRegistry.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -95,19 +97,29 @@ std::string TSqliteRegistry::DefaultDatabasePath() {
   return TSysUtils::GetUserAppDataDirPath() + "velarin/registry.sqlite3";
 }
 
-std::optional<TSqliteDatabase> TSqliteRegistry::Open(bool create) {
-  std::error_code error;
+TSqliteDatabase* TSqliteRegistry::Open(bool create) {
+  struct stat info {};
+  if (::stat(FDatabasePath.c_str(), &info) == 0) {
+    if (FDatabase && info.st_dev == FDevice && info.st_ino == FInode) return &*FDatabase;
+  } else if (!create) {
+    FDatabase.reset();
+    return nullptr;  // only writes make the database
+  }
+  FDatabase.reset();
   if (create) {
+    std::error_code error;
     const fs::path folder = fs::path(FDatabasePath).parent_path();
     if (!folder.empty()) fs::create_directories(folder, error);
     if (error) throw ESqliteFailure(SQLITE_CANTOPEN, "cannot create " + folder.string() + ": " + error.message());
-  } else if (!fs::exists(FDatabasePath, error) && !error) {
-    return std::nullopt;  // only writes make the database
   }
   TSqliteDatabase database(FDatabasePath, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
   database.Execute(("PRAGMA busy_timeout = " + std::to_string(kBusyTimeoutMs)).c_str());
   database.Execute("PRAGMA foreign_keys = ON");
-  return database;
+  if (::stat(FDatabasePath.c_str(), &info) != 0) throw ESqliteFailure(SQLITE_CANTOPEN, "the database vanished");
+  FDevice = info.st_dev;
+  FInode = info.st_ino;
+  FDatabase.emplace(std::move(database));
+  return &*FDatabase;
 }
 
 void TSqliteRegistry::Report(const ESqliteFailure& failure) {
@@ -121,18 +133,19 @@ auto TSqliteRegistry::WithKey(const std::string& key, bool change, TUse use) {
   const auto levels = SplitRegistryKeyPath(key);
   if (!levels) return std::optional<TResult>();
   try {
-    // Returning early closes the connection, which ends the transaction.
-    std::optional<TSqliteDatabase> database = Open(false);
-    if (!database) return std::optional<TResult>();
-    database->Execute(change ? "BEGIN IMMEDIATE" : "BEGIN");
+    TSqliteDatabase* database = Open(false);
+    if (database == nullptr) return std::optional<TResult>();
+    // Returning early rolls the transaction back.
+    TSqliteTransaction transaction(*database, change);
     if (!HasSchema(*database)) return std::optional<TResult>();
     const std::optional<std::int64_t> keyId = WalkKey(*database, *levels, false);
     if (!keyId) return std::optional<TResult>();
     std::optional<TResult> result = use(*database, *keyId);
-    database->Execute("COMMIT");
+    transaction.Commit();
     return result;
   } catch (const ESqliteFailure& failure) {
     Report(failure);
+    FDatabase.reset();  // start afresh next time
     return std::optional<TResult>();
   }
 }
@@ -140,22 +153,25 @@ auto TSqliteRegistry::WithKey(const std::string& key, bool change, TUse use) {
 bool TSqliteRegistry::WriteString(const std::string& key, const std::string& name, const std::string& value) {
   const auto levels = SplitRegistryKeyPath(key);
   if (!levels) return false;
-  std::optional<TSqliteDatabase> database;
+  TSqliteDatabase* database = nullptr;
+  std::optional<TSqliteTransaction> transaction;
   std::int64_t keyId = kRootKeyId;
   try {
     database = Open(true);
     // A new database is set up so that readers and the one writer do not block each other
     // (the mode stays with the file); an existing one is never converted.
     if (!HasSchema(*database)) database->Execute("PRAGMA journal_mode = WAL");
-    database->Execute("BEGIN IMMEDIATE");
+    transaction.emplace(*database, true);
     if (!HasSchema(*database)) database->Execute(kCreateSchema);
     keyId = *WalkKey(*database, *levels, true);
   } catch (const ESqliteFailure& failure) {
+    transaction.reset();
+    FDatabase.reset();
     Report(failure);
     return false;
   }
   // The key is open: from here on a failure is the store's, and the caller hears of it. The
-  // connection closes without COMMIT then, so keys made for this write are undone too.
+  // transaction is rolled back then, so keys made for this write are undone too.
   try {
     {
       TSqliteStatement upsert = database->Prepare(
@@ -167,8 +183,10 @@ bool TSqliteRegistry::WriteString(const std::string& key, const std::string& nam
       upsert.Bind(4, value);
       upsert.Step();
     }
-    database->Execute("COMMIT");
+    transaction->Commit();
   } catch (const ESqliteFailure& failure) {
+    transaction.reset();
+    FDatabase.reset();
     if (!IsDamaged(failure)) throw ERegistryError(failure.what());
     Report(failure);
     return false;

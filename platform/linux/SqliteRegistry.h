@@ -8,24 +8,23 @@
 // but is never deleted. Names are compared with SQLite's NOCASE collation, which folds ASCII
 // letters only ("A" matches "a", "Ä" does not match "ä").
 //
-// Every operation opens its own connection and transaction and closes them before returning:
-// nothing stays open between calls, a database file deleted or replaced meanwhile is simply
-// the new state, and opening costs little beside the disk flush that every write makes anyway.
-// Writes take the write lock at once, so other processes' writes queue behind them.
+// Every operation is one transaction, committed or rolled back before it returns. The
+// connection stays open between operations, but a database file deleted or replaced meanwhile
+// is simply the new state. Writes take the write lock at once, so other processes' writes
+// queue behind them.
 //
 // A database that is damaged, not a database at all, of a newer layout or unreadable is never
 // repaired or replaced: every operation then answers as for a key that cannot be opened, and
 // the first such problem is reported on stderr.
 
 #include "core/bridge/BridgePlatform.h"
+#include "platform/linux/SqliteHandles.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace velarin::platform {
-
-class ESqliteFailure;
-class TSqliteDatabase;
 
 class TSqliteRegistry final : public IRegistry {
 public:
@@ -46,9 +45,11 @@ public:
   bool DeleteKey(const std::string& key) override;
 
 private:
-  // A connection with the settings every operation needs; nothing when `create` is false and
-  // there is no database yet.
-  std::optional<TSqliteDatabase> Open(bool create);
+  // The connection with the settings every operation needs; nothing when `create` is false and
+  // there is no database yet. It is kept between operations: opening a database and closing it
+  // (which checkpoints and removes its write-ahead log) costs more than an operation's own work.
+  // The file is looked at before each use, so one deleted or replaced meanwhile is opened anew.
+  TSqliteDatabase* Open(bool create);
   // Opens the existing key and runs `use(database, keyId)` in one transaction (holding the
   // write lock from the start when `change`). Nothing when the key cannot be opened.
   template <typename TUse>
@@ -56,6 +57,8 @@ private:
   void Report(const ESqliteFailure& failure);
 
   std::string FDatabasePath;
+  std::optional<TSqliteDatabase> FDatabase;
+  std::uint64_t FDevice = 0, FInode = 0;  // the file FDatabase has open
   bool FReported = false;  // a problem with the database has been reported
 };
 

@@ -223,8 +223,9 @@ TEST_F(SqliteRegistryTest, AFailureAfterTheKeyOpenedIsRaisedAndUndoesTheWrite) {
 }
 
 TEST_F(SqliteRegistryTest, AnUnusableDatabaseIsNeverChanged) {
-  // A damaged database: every page after the header page overwritten.
-  ASSERT_TRUE(FRegistry.WriteString("Software\\Acme", "Color", "red"));
+  // A damaged database: every page after the header page overwritten. Written by a registry
+  // that is gone, so that everything has reached the main file.
+  ASSERT_TRUE(TSqliteRegistry(FPath.string()).WriteString("Software\\Acme", "Color", "red"));
   std::string damaged = ReadBytes(FPath);
   ASSERT_GT(damaged.size(), 4096u);
   std::fill(damaged.begin() + 4096, damaged.end(), '\x5A');
