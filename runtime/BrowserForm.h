@@ -34,6 +34,7 @@ public:
   double ZoomFactor() override { return FEdgeBrowser->ZoomFactor(); }
   void SetZoomFactor(double zoomFactor) override { FEdgeBrowser->SetZoomFactor(zoomFactor); }
   void FocusPage() override;
+  void ExecuteScript(const std::string& script) override { FEdgeBrowser->ExecuteScript(script); }
 
   // Configuration, read when the web view has been created or when a request arrives.
   const TAppArchive* ExeZip = nullptr;  // not owned

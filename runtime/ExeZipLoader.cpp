@@ -2,6 +2,7 @@
 
 #include "core/PlatformNames.h"
 #include "core/browser/EdgeBrowser.h"
+#include "core/styles/StylesUtils.h"
 #include "core/text/StrUtils.h"
 #include "platform/Environment.h"
 #include "platform/ExecutablePath.h"
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <system_error>
 
 namespace velarin::runtime {
@@ -24,8 +26,17 @@ void LoadProjectINI(TStartupState& state) {
   state.ProjectINI = TProjectIni::FromBytes(bytes, platform::DecodeLocaleText);
 }
 
-// The application's visual style is applied here, before any window exists.
-void ApplyTheme(const TStartupState&) {}
+// The application's visual style is applied here, before any window exists. An unknown name is
+// reported in a message box and the system look stays.
+void ApplyTheme(const TStartupState& state) {
+  const std::string theme = state.ProjectINI.ReadString("App", "Theme", "Windows");
+  if (theme == "Windows") return;
+  try {
+    TStylesUtils::TrySetStyle(theme, true);
+  } catch (const std::exception& error) {
+    std::cerr << "velarin: the visual styles cannot be used: " << error.what() << '\n';
+  }
+}
 
 // Writes through a temporary file in the same folder and renames it into place, so that no
 // start ever finds a half-written module. A missing entry gives a zero-length file, which the

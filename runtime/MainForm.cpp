@@ -19,7 +19,9 @@ int ReadApp(const TProjectIni& ini, std::string_view key, int defaultValue) {
 
 TMainForm::TMainForm(const TStartupState& state, const std::vector<std::string>& arguments, IEngineLoader& loader,
                      IUiQueue& queue, TBridgeServices services)
-    : FState(state), FWindow(platform::RefGObject(gtk_window_new(GTK_WINDOW_TOPLEVEL))) {
+    : FState(state),
+      FWindow(platform::RefGObject(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
+      FLayout(platform::RefGObject(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))) {
   FBrowserForm = std::make_unique<TBrowserForm>(loader, queue);
   FormCreate(arguments, services);
 }
@@ -30,6 +32,8 @@ TMainForm::~TMainForm() {
   FUnrealize.Disconnect();
   FWindowStateEvent.Disconnect();
   FormClose();
+  // The menu's clicks go to the bridge, which goes first.
+  FMainMenu.OnClick = nullptr;
   FBrowserExternalModule.reset();
   FBrowserForm.reset();
   gtk_widget_destroy(FWindow.get());
@@ -37,7 +41,9 @@ TMainForm::~TMainForm() {
 
 void TMainForm::FormCreate(const std::vector<std::string>& arguments, TBridgeServices services) {
   FCanClose = false;
-  gtk_container_add(GTK_CONTAINER(FWindow.get()), FBrowserForm->Widget());
+  gtk_container_add(GTK_CONTAINER(FWindow.get()), FLayout.get());
+  gtk_box_pack_start(GTK_BOX(FLayout.get()), FMainMenu.Widget(), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(FLayout.get()), FBrowserForm->Widget(), TRUE, TRUE, 0);
 
   const TProjectIni& ini = FState.ProjectINI;
   TBrowserForm& host = *FBrowserForm;
@@ -86,6 +92,7 @@ void TMainForm::CreateBridge(const std::vector<std::string>& arguments, TBridgeS
   bridge.ExeZip = &FState.ExeZip;
   bridge.MainForm = this;
   bridge.BrowserForm = FBrowserForm.get();
+  bridge.MainMenuView = &FMainMenu;
   bridge.ProjectINI = &FState.ProjectINI;
   bridge.ExePath = platform::RunningExecutablePath().string();
   bridge.AppDirPath = FBrowserForm->AppDirPath;

@@ -6,6 +6,7 @@
 #include "core/bridge/BrowserExternalModule.h"
 #include "core/ui/RoundedCorners.h"
 #include "platform/linux/GLibHandles.h"
+#include "platform/linux/GtkMainMenu.h"
 #include "runtime/BrowserForm.h"
 #include "runtime/ExeZipLoader.h"
 
@@ -66,6 +67,9 @@ private:
   TWindowState FWindowState = TWindowState::Normal;
   bool FStayOnTop = false;
   platform::TGObjectPtr<GtkWidget> FWindow;
+  // The menu bar the page may build, above the page host.
+  platform::TGObjectPtr<GtkWidget> FLayout;
+  platform::TGtkMainMenu FMainMenu;
   std::unique_ptr<TBrowserForm> FBrowserForm;
   // Declared after the page host, which it calls: it goes first.
   std::unique_ptr<TBrowserExternalModule> FBrowserExternalModule;

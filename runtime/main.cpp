@@ -3,12 +3,15 @@
 #include "core/messages/LocalizedMessages.h"
 #include "core/text/MimeTypes.h"
 #include "core/browser/EdgeBrowser.h"
+#include "core/styles/StyleManager.h"
+#include "core/styles/StylesUtils.h"
 #include "platform/InstanceLock.h"
 #include "platform/MimeDatabase.h"
 #include "platform/UserInterface.h"
 #include "platform/linux/BridgeDesktop.h"
 #include "platform/linux/BridgeFileSystem.h"
 #include "platform/linux/BridgeShell.h"
+#include "platform/linux/GtkStyleEngine.h"
 #include "platform/linux/SqliteRegistry.h"
 #include "platform/linux/DlopenEngineLoader.h"
 #include "platform/linux/GLibUiQueue.h"
@@ -52,6 +55,11 @@ int main(int argc, char** argv) {
   static platform::TGtkBridgeDesktop bridgeDesktop;
   static platform::TLinuxBridgeShell bridgeShell;
   static platform::TSqliteRegistry registry(platform::TSqliteRegistry::DefaultDatabasePath());
+
+  // Styles draw windows, so they exist only with a display; without one the system look stays.
+  static platform::TGtkStyleEngine styleEngine;
+  static std::optional<TStyleManager> styleManager;
+  if (haveDisplay) TStylesUtils::SetStyleManager(&styleManager.emplace(styleEngine));
 
   runtime::TStartupState state;
   switch (runtime::LoadExeZip(state, arguments)) {

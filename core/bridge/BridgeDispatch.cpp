@@ -92,15 +92,15 @@ const TBrowserExternalModule::TDispatchEntry* TBrowserExternalModule::FindDispat
       {70002, &M::HandleShellExplore, nullptr},
       {70003, &M::HandleShellCommand, nullptr},
       {70004, &M::HandleShellWindows, nullptr},
-      {80001, &M::HandleNotYetAvailable, "Calls to vlr.themes.getTheme() works only at runtime."},
-      {80002, &M::HandleNotYetAvailable, "Calls to vlr.themes.getThemes() works only at runtime."},
-      {80003, &M::HandleNotYetAvailable, "Calls to vlr.themes.setTheme() works only at runtime."},
+      {80001, &M::HandleThemesGetTheme, "Calls to vlr.themes.getTheme() works only at runtime."},
+      {80002, &M::HandleThemesGetThemes, "Calls to vlr.themes.getThemes() works only at runtime."},
+      {80003, &M::HandleThemesSetTheme, "Calls to vlr.themes.setTheme() works only at runtime."},
       {90001, &M::HandleBase64DecodeToFile, nullptr},
       {11001, &M::HandleSystemLogoff, "Calls to vlr.system.logoff() works only at runtime."},
       {11002, &M::HandleSystemReboot, "Calls to vlr.system.reboot() works only at runtime."},
       {11003, &M::HandleSystemShutdown, "Calls to vlr.system.shutdown() works only at runtime."},
-      {12001, &M::HandleNotYetAvailable, "Calls to vlr.mainMenu.setItems() works only at runtime."},
-      {12002, &M::HandleNotYetAvailable, "Calls to vlr.mainMenu.updateItem() works only at runtime."},
+      {12001, &M::HandleMainMenuSetItems, "Calls to vlr.mainMenu.setItems() works only at runtime."},
+      {12002, &M::HandleMainMenuUpdateItem, "Calls to vlr.mainMenu.updateItem() works only at runtime."},
       {13001, &M::HandleRegistryWriteValue, nullptr},
       {13002, &M::HandleRegistryReadValue, nullptr},
       {13003, &M::HandleRegistryValueExist, nullptr},
@@ -170,8 +170,6 @@ bool TBrowserExternalModule::ReadRequiredArg(const std::string& uuid, const nloh
   ReplyFailure(uuid, TStrUtils::StringToJsonString("Missing " + std::string(key)));
   return false;
 }
-
-void TBrowserExternalModule::HandleNotYetAvailable(const std::string&, const nlohmann::json&) {}
 
 void TBrowserExternalModule::CancelDialogs() {
   if (FileOpenDialog) FileOpenDialog->CancelOpen();

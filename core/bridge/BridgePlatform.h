@@ -43,6 +43,8 @@ public:
   virtual void SetZoomFactor(double zoomFactor) = 0;
   // Gives the keyboard focus to the page host's container, then to the browser.
   virtual void FocusPage() = 0;
+  // Runs the script in the page without waiting for its result.
+  virtual void ExecuteScript(const std::string& script) = 0;
 };
 
 struct TFileTypeItem {
@@ -99,6 +101,8 @@ public:
   virtual bool DeleteFile(const std::string& path) = 0;
   // The folder and everything in it, permanently; false when it could not be done.
   virtual bool DeleteDirectory(const std::string& path) = 0;
+  // The whole file, following symbolic links; nothing when it cannot be read.
+  virtual std::optional<std::string> ReadFileBytes(const std::string& path) = 0;
   // Creates every missing folder of `path`; failures are left for the write that follows.
   virtual void ForceDirectories(const std::string& path) = 0;
   // Starts replacing the file at `path`; throws EFileError when the temporary file cannot be

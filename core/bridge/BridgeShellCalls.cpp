@@ -1,5 +1,6 @@
 #include "core/bridge/BrowserExternalModule.h"
 
+#include "core/bridge/JsonList.h"
 #include "core/text/StrUtils.h"
 
 namespace velarin {
@@ -19,15 +20,6 @@ std::string FailureText(std::string reason) {
     reason.pop_back();
   }
   return TStrUtils::StringToJsonString(reason);
-}
-
-std::string JsonStringList(const std::vector<std::string>& items) {
-  std::string list = "[";
-  for (const std::string& item : items) {
-    if (list.size() > 1) list += ',';
-    list += TStrUtils::StringToJsonString(item);
-  }
-  return list + "]";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "core/archive/AppArchive.h"
 #include "core/bridge/BridgePlatform.h"
 #include "core/browser/EngineInterface.h"
+#include "core/menu/MainMenuBuilder.h"
+#include "core/menu/MenuModel.h"
 #include "core/settings/ProjectIni.h"
 
 #include <nlohmann/json.hpp>
@@ -73,6 +75,8 @@ public:
   std::string AppDirPath;
   std::vector<std::string> Arguments;
   bool InFullscreen = false;
+  // Draws the menu bar the page builds; none: menu calls change only the module's own model.
+  IMainMenuView* MainMenuView = nullptr;
   std::function<void(TBrowserExternalModule& sender)> OnAppCloseRequest;
 
 private:
@@ -151,9 +155,20 @@ private:
   bool ReadRegistryKeyAndName(const std::string& uuid, const nlohmann::json& data, std::string& key,
                               std::string& name);
 
-  // Main menu and theme calls are dispatched here until their services exist: nothing is
-  // done and no reply is sent.
-  void HandleNotYetAvailable(const std::string& uuid, const nlohmann::json& data);
+  // Main menu calls.
+  void HandleMainMenuSetItems(const std::string& uuid, const nlohmann::json& data);
+  void HandleMainMenuUpdateItem(const std::string& uuid, const nlohmann::json& data);
+  // The bytes of a menu image source: the archive entry of that name, else the file of that
+  // name in the executable's folder, else the file the name itself gives.
+  std::string ReadMenuImage(const std::string& source) const;
+  // Hands the menu to the view (attaching the click event the first time).
+  void RenderMainMenu();
+  void MainMenuItemClick(std::int32_t id);
+
+  // Theme calls.
+  void HandleThemesGetTheme(const std::string& uuid, const nlohmann::json& data);
+  void HandleThemesGetThemes(const std::string& uuid, const nlohmann::json& data);
+  void HandleThemesSetTheme(const std::string& uuid, const nlohmann::json& data);
 
   IBridgeFileSystem& FFileSystem;
   IBridgeDesktop& FDesktop;
@@ -163,6 +178,7 @@ private:
   std::unique_ptr<IFileDialog> FileSaveDialog;
   bool FOpenDialogShowing = false;
   bool FSaveDialogShowing = false;
+  TMainMenuBuilder FMainMenu{[this](const std::string& source) { return ReadMenuImage(source); }};
 };
 
 }  // namespace velarin

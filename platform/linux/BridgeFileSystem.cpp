@@ -32,6 +32,16 @@ bool TLinuxBridgeFileSystem::DeleteFile(const std::string& path) {
 
 bool TLinuxBridgeFileSystem::DeleteDirectory(const std::string& path) { return TSysUtils::DeleteDirectory(path); }
 
+std::optional<std::string> TLinuxBridgeFileSystem::ReadFileBytes(const std::string& path) {
+  if (EntryAt(path) != TEntry::Other) return std::nullopt;
+  gchar* contents = nullptr;
+  gsize length = 0;
+  if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) return std::nullopt;
+  std::string bytes(contents, length);
+  g_free(contents);
+  return bytes;
+}
+
 void TLinuxBridgeFileSystem::ForceDirectories(const std::string& path) {
   if (!path.empty()) g_mkdir_with_parents(path.c_str(), 0777);
 }

@@ -86,6 +86,38 @@ def request_close(window):
         x11.XCloseDisplay(display)
 
 
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+def window_pixels(window, height):
+    """The raw pixels of the window's top `height` rows, as the X server has them."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+    x11.XGetImage.restype = ctypes.POINTER(_XImage)
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("no display")
+    try:
+        attributes = (ctypes.c_int * 64)()  # XWindowAttributes: width and height are its 3rd and 4th ints
+        x11.XGetWindowAttributes(display, int(window), attributes)
+        width = attributes[2]
+        image = x11.XGetImage(display, int(window), 0, 0, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            return b""
+        return ctypes.string_at(image.contents.data, image.contents.bytes_per_line * height)
+    finally:
+        x11.XCloseDisplay(display)
+
+
 def write_plain_app(exe, files):
     """The runtime with an unencrypted archive appended: settings the packaging tool would
     refuse still reach the runtime this way."""
@@ -129,7 +161,21 @@ class PackagedApp:
         return process
 
     def run(self, *args, timeout=30):
-        return subprocess.run([str(self.exe), *args], env=self.env(), capture_output=True, text=True, timeout=timeout)
+        """Runs the program to its end; one that hangs fails with the stacks of its threads."""
+        process = subprocess.Popen([str(self.exe), *args], env=self.env(), stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, encoding="utf-8", errors="replace")
+        try:
+            stdout, stderr = process.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            try:
+                stacks = subprocess.run(["gdb", "-p", str(process.pid), "-batch", "-ex", "thread apply all bt"],
+                                        capture_output=True, text=True, timeout=120).stdout
+            except (OSError, subprocess.TimeoutExpired) as error:
+                stacks = "(no stacks: %s)" % error
+            process.kill()
+            process.communicate()
+            raise AssertionError("%s %s did not end within %d s; its threads:\n%s" % (self.exe, args, timeout, stacks))
+        return subprocess.CompletedProcess(process.args, process.returncode, stdout, stderr)
 
     def stop(self):
         for process in self.processes:

@@ -68,12 +68,6 @@ TEST_F(BridgeDispatch, TextResultsReachThePageUnchangedAfterParsing) {
   EXPECT_EQ(Result(60005), title);
 }
 
-TEST_F(BridgeDispatch, NotYetAvailableCallsDoNothingAtRuntime) {
-  for (int id : {80001, 80002, 80003, 12001, 12002}) Call(id, {{"name", "x"}});
-  EXPECT_TRUE(Browser.Posted.empty());
-  EXPECT_TRUE(Desktop.Messages.empty());
-}
-
 TEST_F(BridgeDispatch, WithoutArchiveTwelveCallsOnlyShowTheirMessage) {
   Module.ExeZip = nullptr;
   const std::pair<int, const char*> cases[] = {

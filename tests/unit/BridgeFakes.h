@@ -57,8 +57,10 @@ public:
   double ZoomFactor() override { return Zoom; }
   void SetZoomFactor(double zoomFactor) override { Zoom = zoomFactor; }
   void FocusPage() override { ++FocusCount; }
+  void ExecuteScript(const std::string& script) override { Scripts.push_back(script); }
 
   std::vector<std::string> Posted;
+  std::vector<std::string> Scripts;
   double Zoom = 1.0;
   int FocusCount = 0;
 };
@@ -151,6 +153,11 @@ public:
   bool DeleteDirectory(const std::string& path) override {
     std::error_code error;
     return fs::is_directory(path) && fs::remove_all(path, error) != static_cast<std::uintmax_t>(-1);
+  }
+  std::optional<std::string> ReadFileBytes(const std::string& path) override {
+    if (!fs::is_regular_file(path)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   void ForceDirectories(const std::string& path) override {
     std::error_code ignored;
@@ -325,6 +332,20 @@ protected:
   TTestArchive ExeZip{{{"app/data/a.txt", "alpha"}, {"app/logo.png", std::string("\x89PNG\0\x01", 6)}}};
   TProjectIni Settings = TProjectIni::FromText("[App]\nDirName=app\nWindowBorder=3\n");
   TBrowserExternalModule Module;
+};
+
+// A menu bar that keeps a copy of what it was last given to draw.
+class TFakeMainMenuView final : public IMainMenuView {
+public:
+  void Render(const std::vector<TMenuEntry>& entries, const std::vector<TMenuImage>& images) override {
+    Entries = entries;
+    Images = images;
+    ++RenderCount;
+  }
+
+  std::vector<TMenuEntry> Entries;
+  std::vector<TMenuImage> Images;
+  int RenderCount = 0;
 };
 
 }  // namespace velarin::bridgetest
