@@ -4,9 +4,11 @@
 #include "core/archive/ZipWriter.h"
 #include "pack/DosTime.h"
 #include "pack/PackError.h"
+#include "resources/EngineInstallerScript.h"
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace velarin::pack {
@@ -69,6 +71,23 @@ void AddFileEntry(TZipWriter& writer, const std::string& name, const std::filesy
   ++summary.Files;
 }
 
+// The installer the runtime offers when the engine is missing: the project's own, else the
+// built-in one. The built-in one gets a fixed time, so it does not change from pack to pack.
+void AddInstallerEntry(TZipWriter& writer, const TPackProject& project, TArchiveSummary& summary) {
+  const std::string name(kInstallerEntry);
+  if (project.InstallerScript) {
+    AddFileEntry(writer, name, *project.InstallerScript, summary);
+    return;
+  }
+  // 2000-01-01 12:00
+  constexpr TDosDateTime kBuiltInTime = (((2000u - 1980u) << 9 | 1u << 5 | 1u) << 16) | (12u << 11);
+  const std::string_view script = resources::VLR_ENGINE_INSTALLER_SCRIPT;
+  std::istringstream in{std::string(script)};
+  writer.AddFile(name, in, kBuiltInTime);
+  summary.Bytes += script.size();
+  ++summary.Files;
+}
+
 }  // namespace
 
 TArchiveSummary WriteAppArchive(const TPackProject& project, const std::filesystem::path& engineModule,
@@ -79,6 +98,7 @@ TArchiveSummary WriteAppArchive(const TPackProject& project, const std::filesyst
     AddFileEntry(writer, std::string(kSettingsEntry), project.SettingsFile, summary);
     if (project.WebViewScript) AddFileEntry(writer, std::string(kWebViewScriptEntry), *project.WebViewScript, summary);
     AddFileEntry(writer, std::string(kEngineModuleEntry), engineModule, summary);
+    AddInstallerEntry(writer, project, summary);
     for (const TSourceItem& item : CollectAppFolder(project, summary)) {
       if (item.IsFolder) {
         writer.AddFolder(item.EntryName, ModifiedOf(item.Path));

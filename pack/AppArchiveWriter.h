@@ -1,6 +1,7 @@
 #pragma once
 // Builds the application archive from a checked project: the settings file, the optional
-// page script and the application folder, every entry stored and encrypted.
+// page script, the engine module, the engine installer and the application folder, every
+// entry stored and encrypted.
 
 #include "pack/PackProject.h"
 

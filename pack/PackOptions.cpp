@@ -53,6 +53,10 @@ PROJECT_DIR holds:
   <DirName>/      the application's files; the start page is [App] IndexHtml
                   (default index.html) inside it
   vlr-webviewjs   optional: a script added to every page
+  velarin-engine-installer.sh
+                  optional: the program run as administrator when the web engine
+                  is missing (default: a script that installs WebKitGTK with the
+                  system's package manager)
 
 Options:
   --runtime FILE  the runtime executable to copy (default: velarin-runtime beside

@@ -33,6 +33,14 @@ std::string StartPageFile(const std::string& indexHtml) {
   return indexHtml.substr(0, indexHtml.find_first_of("?#"));
 }
 
+// A file the project may hold; something else of that name is refused.
+std::optional<std::filesystem::path> OptionalFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return std::nullopt;
+  if (!std::filesystem::is_regular_file(path, ec)) throw EPackError(path.string() + " is not a file");
+  return path;
+}
+
 }  // namespace
 
 TPackProject LoadPackProject(const std::filesystem::path& dir, const TTextDecoder& decodeAnsi) {
@@ -73,11 +81,8 @@ TPackProject LoadPackProject(const std::filesystem::path& dir, const TTextDecode
                      where + ")");
   }
 
-  const std::filesystem::path script = dir / kWebViewScriptEntry;
-  if (std::filesystem::exists(script, ec)) {
-    if (!std::filesystem::is_regular_file(script, ec)) throw EPackError(script.string() + " is not a file");
-    project.WebViewScript = script;
-  }
+  project.WebViewScript = OptionalFile(dir / kWebViewScriptEntry);
+  project.InstallerScript = OptionalFile(dir / kInstallerEntry);
   return project;
 }
 

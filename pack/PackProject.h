@@ -17,6 +17,7 @@ struct TPackProject {
   std::string AppDirName;                       // entry prefix of the application's files
   std::filesystem::path AppDir;                 // Dir / AppDirName
   std::optional<std::filesystem::path> WebViewScript;
+  std::optional<std::filesystem::path> InstallerScript;  // the author's own engine installer
 };
 
 // Throws EPackError naming the problem: a missing or unreadable vlr.ini, an empty ID, Name or

@@ -1,5 +1,8 @@
 #include "runtime/ExeZipLoader.h"
 
+#include "runtime/EngineCheck.h"
+#include "runtime/RequirePasswordForm.h"
+
 #include "core/PlatformNames.h"
 #include "core/browser/EdgeBrowser.h"
 #include "core/styles/StylesUtils.h"
@@ -85,12 +88,6 @@ void SetEngineEnvironment(const TStartupState& state) {
   platform::RemoveProcessEnvironmentVariable("WEBVIEW2_RELEASE_CHANNEL_PREFERENCE");
 }
 
-// The engine is checked before the window opens.
-void EnsureEngineAvailable(const TStartupState&) {}
-
-// The application's password is asked for before the window opens.
-void AskForPassword(const TStartupState&) {}
-
 }  // namespace
 
 bool IsNewWindowCommandLine(const std::vector<std::string>& arguments, const std::string& appId) {
@@ -115,11 +112,10 @@ TLoadResult LoadExeZip(TStartupState& state, const std::vector<std::string>& arg
   ApplyTheme(state);
   PrepareCacheFolder(state);
   SetEngineEnvironment(state);
-  EnsureEngineAvailable(state);
+  if (!EnsureEngineAvailable(state)) return TLoadResult::Ended;
   // A new instance started by the application itself was already let in.
   if (!arguments.empty() && arguments[0] == state.AppID) return TLoadResult::Loaded;
-  AskForPassword(state);
-  return TLoadResult::Loaded;
+  return AskForPassword(state) ? TLoadResult::Loaded : TLoadResult::Ended;
 }
 
 }  // namespace velarin::runtime

@@ -22,12 +22,15 @@ struct TStartupState {
   std::string AppIndexHtml;
   std::string AppCacheDirPath;    // ends with "/"
   std::string AppWebViewDirPath;  // ends with "/"; also the engine's user-data folder
+  bool HaveDisplay = false;       // windows can be shown (set before loading)
 };
 
 enum class TLoadResult {
   Loaded,
   NoPayload,         // nothing appended to the executable
   MissingIdentity,   // ID, Name or DirName empty: the start ends silently
+  Ended,             // the user was told why the start ends, closed the password prompt, or a
+                     // new instance took over
 };
 
 // The text the engine receives as its additional browser arguments.

@@ -62,11 +62,13 @@ int main(int argc, char** argv) {
   if (haveDisplay) TStylesUtils::SetStyleManager(&styleManager.emplace(styleEngine));
 
   runtime::TStartupState state;
+  state.HaveDisplay = haveDisplay;
   switch (runtime::LoadExeZip(state, arguments)) {
     case runtime::TLoadResult::NoPayload:
       runtime::ShowStartupError(TMessageIndex::NotAnApplication, haveDisplay);
       return 0;
     case runtime::TLoadResult::MissingIdentity:
+    case runtime::TLoadResult::Ended:
       return 0;
     case runtime::TLoadResult::Loaded:
       break;

@@ -10,6 +10,9 @@ import zipfile
 
 from velarin_e2e import DEFAULT_INI, ENGINE, PACK, PASSWORD, RUNTIME, pack, run, write_project
 
+INSTALLER = "velarin-engine-installer.sh"
+SOURCE_DIR = pathlib.Path(os.environ.get("VELARIN_SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
+
 
 class PackagedExecutable(unittest.TestCase):
     @classmethod
@@ -46,7 +49,8 @@ class PackagedExecutable(unittest.TestCase):
     def test_entries_are_stored_encrypted_with_data_descriptors(self):
         with zipfile.ZipFile(self.output) as archive:
             names = archive.namelist()
-            expected = {"vlr.ini", "vlr-webviewjs", "libvelarin-engine.so", "app/", "app/css/", "app/img/"}
+            expected = {"vlr.ini", "vlr-webviewjs", "libvelarin-engine.so", INSTALLER, "app/", "app/css/",
+                        "app/img/"}
             expected |= set(self.files)
             self.assertEqual(set(names), expected)
             for info in archive.infolist():
@@ -77,6 +81,49 @@ class PackagedExecutable(unittest.TestCase):
                                           "XDG_DATA_HOME": str(data_home)})
         self.assertEqual(started.returncode, 0)
         self.assertIn("Fixture App (com.example.fixture) needs a graphical display", started.stderr)
+
+
+class EngineInstallerEntry(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.root = pathlib.Path(self.tmp.name)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def installer_packed(self, project):
+        output = self.root / "packed"
+        result = pack(project, output)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with zipfile.ZipFile(output) as archive:
+            archive.setpassword(PASSWORD)
+            return archive.read(INSTALLER)
+
+    def test_default_script_installs_the_engine_with_a_package_manager(self):
+        script = self.installer_packed(write_project(self.root / "project")).decode()
+        self.assertEqual(script, (SOURCE_DIR / "resources" / "installer" / INSTALLER).read_text())
+        self.assertTrue(script.startswith("#!/bin/sh\n"))
+        for package in ["libwebkit2gtk-4.1-0", "webkit2gtk4.1", "webkit2gtk-4.1"]:
+            self.assertIn(package, script)
+        # No package manager known: the script fails rather than pretending success.
+        empty_path = self.root / "bin"
+        empty_path.mkdir()
+        result = subprocess.run(["/bin/sh", "-c", script], env={"PATH": str(empty_path)}, capture_output=True,
+                                text=True)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("no known package manager", result.stderr)
+
+    def test_project_file_replaces_the_default(self):
+        own = b"#!/bin/sh\necho the author's own installer\n"
+        project = write_project(self.root / "project", files={"app/index.html": "x", INSTALLER: own})
+        self.assertEqual(self.installer_packed(project), own)
+
+    def test_folder_of_that_name_is_refused(self):
+        project = write_project(self.root / "project")
+        (project / INSTALLER).mkdir()
+        result = pack(project, self.root / "packed")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(INSTALLER + " is not a file", result.stderr)
 
 
 class RuntimeWithoutPayload(unittest.TestCase):
@@ -158,7 +205,8 @@ class Refusals(unittest.TestCase):
     def test_help_describes_the_options(self):
         result = run([PACK, "--help"])
         self.assertEqual(result.returncode, 0)
-        for word in ["--runtime", "--engine", "--output", "PROJECT_DIR", "vlr.ini", "DirName", "vlr-webviewjs"]:
+        for word in ["--runtime", "--engine", "--output", "PROJECT_DIR", "vlr.ini", "DirName", "vlr-webviewjs",
+                     INSTALLER]:
             self.assertIn(word, result.stdout)
 
     def test_default_output_is_the_application_name_in_the_current_folder(self):

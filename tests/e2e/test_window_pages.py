@@ -3,6 +3,7 @@ beside the executable, and only by the names the resolver accepts."""
 
 import unittest
 
+from velarin_e2e import ENGINE
 from window_e2e import PackagedApp, wait_for_window, window_name, windows_named, write_plain_app
 
 INI = "[App]\nID=com.example.pages\nName=Pages Fixture\nDirName=app\nDynamicAppTitle=1\n"
@@ -81,9 +82,9 @@ class PageFiles(unittest.TestCase):
             module = app.data_home / "com.example.pages" / "Linux64" / "libvelarin-engine.so"
             module.parent.mkdir(parents=True)
             module.write_bytes(b"")
-            app.start()
-            # Without a usable engine the window still opens, with its caption from the settings.
-            self.assertIsNotNone(wait_for_window("^Pages Fixture$"))
+            app.start_with_env({"LANG": "C", "LC_ALL": "", "LC_MESSAGES": ""})
+            # The module found there is the one checked: unusable, so the start offers to install.
+            self.assertIsNotNone(wait_for_window("^Confirm$", visible=True))
             self.assertEqual(module.read_bytes(), b"")
         finally:
             app.stop()
@@ -97,7 +98,8 @@ class PageFiles(unittest.TestCase):
                 try:
                     plain = app.root / "plain"
                     write_plain_app(plain, {"vlr.ini": "[App]\n" + id_line + "Name=Plain Fixture\nDirName=app\n",
-                                            "app/index.html": "<title>x</title>"})
+                                            "app/index.html": "<title>x</title>",
+                                            "libvelarin-engine.so": ENGINE.read_bytes()})
                     app.exe = plain
                     if opens:
                         app.start()

@@ -1,0 +1,96 @@
+#include "runtime/EngineCheck.h"
+
+#include "core/PlatformNames.h"
+#include "core/browser/EdgeBrowser.h"
+#include "core/messages/LocalizedMessages.h"
+#include "core/text/StrUtils.h"
+#include "platform/ExecutablePath.h"
+#include "platform/Locale.h"
+#include "platform/MessageDialog.h"
+#include "platform/ProcessLaunch.h"
+#include "platform/SysUtils.h"
+#include "runtime/EdgeInstallerForm.h"
+#include "runtime/StartupError.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace velarin::runtime {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool UserAcceptsInstallation() {
+  const std::string language = platform::GetUserLanguageCode();
+  const int answer = ShowMessageDialog(GetLocalizedMessage(TMessageIndex::InstallEngineQuestion, language),
+                                       TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::Cancel},
+                                       {GetLocalizedMessage(TMessageIndex::AcceptButton, language),
+                                        GetLocalizedMessage(TMessageIndex::CancelButton, language)},
+                                       GetLocalizedMessage(TMessageIndex::QuestionTitle, language));
+  return answer != mrCancel;
+}
+
+// A file left by an earlier, interrupted attempt is run as it is. A new one is written under a
+// temporary name and renamed into place, so no start finds a half-written installer; a missing
+// entry gives an empty file, which cannot run, and the check after it then fails.
+void ExtractInstaller(const TStartupState& state, const fs::path& target) {
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(target, error))) return;
+
+  std::string bytes;
+  state.ExeZip.ExtractToStream(kInstallerEntry, bytes);
+  const fs::path temporary =
+      target.parent_path() / TStrUtils::GetControlRandomSuffix("." + target.filename().string());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      out.close();
+      fs::remove(temporary, error);
+      return;
+    }
+  }
+  fs::permissions(temporary, fs::perms::owner_all, fs::perm_options::replace, error);
+  fs::rename(temporary, target, error);
+  if (error) fs::remove(temporary, error);
+}
+
+}  // namespace
+
+bool EnsureEngineAvailable(const TStartupState& state) {
+  // The engine only reports itself usable on a display, so without one the check would blame
+  // an engine that may well be installed; the start reports the missing display instead.
+  if (!state.HaveDisplay || TSysUtils::CheckEdgeIsInstalled(WebView2LoaderPath)) return true;
+
+  if (!state.ProjectINI.ReadBool("App", "EdgeInstaller", true)) {
+    ShowStartupError(TMessageIndex::EngineRequired, true);
+    return false;
+  }
+  if (!UserAcceptsInstallation()) {
+    TSysUtils::DeleteDirectory(state.AppCacheDirPath);
+    ShowStartupError(TMessageIndex::CannotContinue, true);
+    return false;
+  }
+
+  const fs::path installer = state.AppCacheDirPath + std::string(kInstallerEntry);
+  ExtractInstaller(state, installer);
+  TEdgeInstallerForm busy(state.ProjectINI, state.AppName);
+  busy.Show();
+  // The installer's exit code says nothing reliable; only the second check decides.
+  TSysUtils::ShellExecAsAdminAndWait(installer.string(), "");
+
+  if (!TSysUtils::CheckEdgeIsInstalled(WebView2LoaderPath)) {
+    TSysUtils::DeleteDirectory(state.AppCacheDirPath);
+    ShowStartupError(TMessageIndex::InstallationCancelled, true);
+    return false;
+  }
+  std::error_code error;
+  fs::remove(installer, error);
+  // A fresh start runs the whole startup, password prompt included. Should it not start, the
+  // engine is usable now, so this start goes on instead.
+  return !platform::StartProcess(platform::RunningExecutablePath(), {});
+}
+
+}  // namespace velarin::runtime

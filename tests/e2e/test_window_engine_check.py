@@ -1,0 +1,145 @@
+"""A packaged application whose engine module cannot load: the author's choice to only tell the
+user, the offer to install, and each way the installation can end. The installer is a script of
+the test's own, run through a stand-in for pkexec."""
+
+import os
+import pathlib
+import shlex
+import signal
+import subprocess
+import unittest
+
+from velarin_e2e import DEFAULT_INI, ENGINE, pack
+from window_e2e import PackagedApp, press_until, request_close, wait_for_window, wait_until, windows_named
+
+INSTALLER = "velarin-engine-installer.sh"
+APP_ID = "com.example.fixture"
+FILES = {"app/index.html": "<!doctype html><title>engine-ready</title><p>ready"}
+PKEXEC_RUNS = '#!/bin/sh\nexec "$@"\n'
+PKEXEC_DECLINES = "#!/bin/sh\nexit 126\n"
+
+
+class EngineApp(PackagedApp):
+    """The fixture packaged with an empty engine module and the given installer script, which
+    the test writes once it knows the folders (the script gets no arguments)."""
+
+    def __init__(self, ini, installer, pkexec=PKEXEC_RUNS, left_over_installer=None):
+        super().__init__(ini, FILES)
+        self.cache = self.data_home / APP_ID
+        self.module = self.cache / "Linux64" / "libvelarin-engine.so"
+        self.marks = self.root / "marks"
+        self.marks.mkdir()
+        empty = self.root / "empty-engine.so"
+        empty.write_bytes(b"")
+        project = self.root / "project"
+        (project / INSTALLER).write_text(self.script(installer))
+        result = pack(project, self.exe, "--engine", empty)
+        if result.returncode != 0:
+            raise RuntimeError(result.stderr)
+        fake_bin = self.root / "fake-bin"
+        fake_bin.mkdir()
+        (fake_bin / "pkexec").write_text(pkexec)
+        (fake_bin / "pkexec").chmod(0o755)
+        self.path = str(fake_bin) + ":" + os.environ["PATH"]
+        if left_over_installer is not None:
+            self.cache.mkdir(parents=True)
+            (self.cache / INSTALLER).write_text(self.script(left_over_installer))
+            (self.cache / INSTALLER).chmod(0o700)
+
+    def script(self, body):
+        return "#!/bin/sh\n" + body.format(engine=shlex.quote(str(ENGINE)), module=shlex.quote(str(self.module)),
+                                           marks=shlex.quote(str(self.marks)))
+
+    def start_app(self):
+        return self.start_with_env({"PATH": self.path, "LANG": "C", "LC_ALL": "", "LC_MESSAGES": ""})
+
+
+# Marks that it ran, waits until the test lets it go on, fails without installing anything.
+WAITING_FAILURE = ("touch {marks}/ran\ni=0\n"
+                   "while [ ! -e {marks}/go ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done\nexit 1\n")
+INSTALLS_ENGINE = "touch {marks}/ran\ncp {engine} {module}\n"
+
+
+class EngineCheck(unittest.TestCase):
+    def answer(self, title, key, done):
+        window = wait_for_window(title, visible=True, timeout=30)
+        self.assertIsNotNone(window, "no window titled " + title)
+        self.assertTrue(press_until(window, key, done), "the %s window stayed after %s" % (title, key))
+
+    def dismiss_error(self, process):
+        self.answer("^Error$", "Return", lambda: process.poll() is not None)
+        self.assertEqual(process.wait(timeout=30), 0)
+
+    def run_case(self, app, test):
+        try:
+            test(app, app.start_app())
+        finally:
+            for window in windows_named("^engine-ready$"):
+                found = subprocess.run(["xdotool", "getwindowpid", window], capture_output=True, text=True)
+                if found.stdout.strip():
+                    try:
+                        os.kill(int(found.stdout), signal.SIGKILL)
+                    except ProcessLookupError:
+                        pass
+            app.stop()
+
+    def test_told_only_when_the_author_turned_the_installer_off(self):
+        def test(app, process):
+            # The error comes first: no question is asked.
+            self.dismiss_error(process)
+            self.assertTrue(app.module.exists(), "the cache folder was not kept")
+            self.assertFalse((app.marks / "ran").exists())
+
+        self.run_case(EngineApp(DEFAULT_INI + "EdgeInstaller=0\n", INSTALLS_ENGINE), test)
+
+    def test_declining_the_offer_deletes_the_cache_folder(self):
+        def test(app, process):
+            self.answer("^Confirm$", "Escape", lambda: not windows_named("^Confirm$", visible=True))
+            self.assertTrue(wait_until(lambda: not app.cache.exists()), "the cache folder is still there")
+            self.dismiss_error(process)
+            self.assertFalse((app.marks / "ran").exists())
+
+        self.run_case(EngineApp(DEFAULT_INI, INSTALLS_ENGINE), test)
+
+    def test_successful_installation_starts_the_program_anew(self):
+        def test(app, process):
+            self.answer("^Confirm$", "Return", lambda: (app.marks / "ran").exists())
+            self.assertEqual(process.wait(timeout=30), 0)
+            self.assertIsNotNone(wait_for_window("^engine-ready$", visible=True, timeout=60),
+                                 "no new instance showed the application")
+            self.assertFalse((app.cache / INSTALLER).exists(), "the installer file was left behind")
+            self.assertEqual(app.module.read_bytes(), ENGINE.read_bytes())
+
+        self.run_case(EngineApp(DEFAULT_INI + "DynamicAppTitle=1\n", INSTALLS_ENGINE), test)
+
+    def test_failed_installation_deletes_the_cache_folder(self):
+        # The installer left in the cache folder by an earlier attempt runs, not the archive's.
+        def test(app, process):
+            self.answer("^Confirm$", "Return", lambda: (app.marks / "ran").exists())
+            busy = wait_for_window("^Fixture App$", visible=True)
+            self.assertIsNotNone(busy, "no busy window while the installer runs")
+            request_close(busy)
+            self.assertFalse(wait_until(lambda: not windows_named("^Fixture App$", visible=True), timeout=2),
+                             "the busy window closed")
+            (app.marks / "go").touch()
+            self.assertIsNotNone(wait_for_window("^Error$", visible=True, timeout=30))
+            # The error is shown over the busy window.
+            self.assertTrue(windows_named("^Fixture App$", visible=True))
+            self.assertFalse(app.cache.exists(), "the cache folder is still there")
+            self.dismiss_error(process)
+
+        self.run_case(EngineApp(DEFAULT_INI, INSTALLS_ENGINE, left_over_installer=WAITING_FAILURE), test)
+
+    def test_refused_elevation_ends_like_a_failed_installation(self):
+        def test(app, process):
+            self.answer("^Confirm$", "Return", lambda: windows_named("^Error$", visible=True))
+            self.assertTrue(windows_named("^Fixture App$", visible=True))
+            self.assertFalse(app.cache.exists(), "the cache folder is still there")
+            self.assertFalse((app.marks / "ran").exists())
+            self.dismiss_error(process)
+
+        self.run_case(EngineApp(DEFAULT_INI, INSTALLS_ENGINE, pkexec=PKEXEC_DECLINES), test)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
