@@ -3,18 +3,16 @@
 #include "core/PlatformNames.h"
 #include "core/browser/EdgeBrowser.h"
 #include "core/messages/LocalizedMessages.h"
-#include "core/text/StrUtils.h"
 #include "platform/ExecutablePath.h"
 #include "platform/Locale.h"
 #include "platform/MessageDialog.h"
 #include "platform/ProcessLaunch.h"
 #include "platform/SysUtils.h"
+#include "runtime/CacheFiles.h"
 #include "runtime/EdgeInstallerForm.h"
 #include "runtime/StartupError.h"
 
 #include <filesystem>
-#include <fstream>
-#include <system_error>
 
 namespace velarin::runtime {
 
@@ -30,31 +28,6 @@ bool UserAcceptsInstallation() {
                                         GetLocalizedMessage(TMessageIndex::CancelButton, language)},
                                        GetLocalizedMessage(TMessageIndex::QuestionTitle, language));
   return answer != mrCancel;
-}
-
-// A file left by an earlier, interrupted attempt is run as it is. A new one is written under a
-// temporary name and renamed into place, so no start finds a half-written installer; a missing
-// entry gives an empty file, which cannot run, and the check after it then fails.
-void ExtractInstaller(const TStartupState& state, const fs::path& target) {
-  std::error_code error;
-  if (fs::exists(fs::symlink_status(target, error))) return;
-
-  std::string bytes;
-  state.ExeZip.ExtractToStream(kInstallerEntry, bytes);
-  const fs::path temporary =
-      target.parent_path() / TStrUtils::GetControlRandomSuffix("." + target.filename().string());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      out.close();
-      fs::remove(temporary, error);
-      return;
-    }
-  }
-  fs::permissions(temporary, fs::perms::owner_all, fs::perm_options::replace, error);
-  fs::rename(temporary, target, error);
-  if (error) fs::remove(temporary, error);
 }
 
 }  // namespace
@@ -75,7 +48,8 @@ bool EnsureEngineAvailable(const TStartupState& state) {
   }
 
   const fs::path installer = state.AppCacheDirPath + std::string(kInstallerEntry);
-  ExtractInstaller(state, installer);
+  // A file left by an earlier, interrupted attempt is run as it is.
+  ExtractEntryOnce(state.ExeZip, kInstallerEntry, installer, fs::perms::owner_all);
   TEdgeInstallerForm busy(state.ProjectINI, state.AppName);
   busy.Show();
   // The installer's exit code says nothing reliable; only the second check decides.

@@ -1,19 +1,18 @@
 #include "runtime/ExeZipLoader.h"
 
+#include "runtime/CacheFiles.h"
 #include "runtime/EngineCheck.h"
 #include "runtime/RequirePasswordForm.h"
 
 #include "core/PlatformNames.h"
 #include "core/browser/EdgeBrowser.h"
 #include "core/styles/StylesUtils.h"
-#include "core/text/StrUtils.h"
 #include "platform/Environment.h"
 #include "platform/ExecutablePath.h"
 #include "platform/Locale.h"
 #include "platform/SysUtils.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <system_error>
 
@@ -41,31 +40,6 @@ void ApplyTheme(const TStartupState& state) {
   }
 }
 
-// Writes through a temporary file in the same folder and renames it into place, so that no
-// start ever finds a half-written module. A missing entry gives a zero-length file, which the
-// engine check then reports as a missing engine.
-void ExtractEngineModule(const TStartupState& state) {
-  const fs::path target = WebView2LoaderPath;
-  std::error_code error;
-  if (fs::exists(fs::symlink_status(target, error))) return;
-
-  std::string bytes;
-  state.ExeZip.ExtractToStream(kEngineModuleEntry, bytes);
-  const fs::path temporary =
-      target.parent_path() / TStrUtils::GetControlRandomSuffix("." + target.filename().string());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      out.close();
-      fs::remove(temporary, error);
-      return;
-    }
-  }
-  fs::rename(temporary, target, error);
-  if (error) fs::remove(temporary, error);
-}
-
 // Failures to create the folders are not handled here: the engine check reports a module that
 // could not be written as a missing engine.
 void PrepareCacheFolder(TStartupState& state) {
@@ -77,7 +51,9 @@ void PrepareCacheFolder(TStartupState& state) {
 
   std::error_code error;
   fs::create_directories(state.AppWebViewDirPath, error);
-  ExtractEngineModule(state);
+  // A module already there is never replaced; a missing entry gives an empty file, which the
+  // engine check then reports as a missing engine.
+  ExtractEntryOnce(state.ExeZip, kEngineModuleEntry, WebView2LoaderPath);
 }
 
 void SetEngineEnvironment(const TStartupState& state) {
