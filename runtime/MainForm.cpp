@@ -1,7 +1,6 @@
 #include "runtime/MainForm.h"
 
 #include "core/PlatformNames.h"
-#include "platform/CornerPreference.h"
 #include "platform/ExecutablePath.h"
 #include "platform/linux/GtkFileDialog.h"
 
@@ -21,15 +20,14 @@ TMainForm::TMainForm(const TStartupState& state, const std::vector<std::string>&
                      IUiQueue& queue, TBridgeServices services)
     : FState(state),
       FWindow(platform::RefGObject(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
-      FLayout(platform::RefGObject(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))) {
+      FLayout(platform::RefGObject(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))),
+      FCorners(FWindow.get()) {
   FBrowserForm = std::make_unique<TBrowserForm>(loader, queue);
   FormCreate(arguments, services);
 }
 
 TMainForm::~TMainForm() {
   FDeleteEvent.Disconnect();
-  FRealize.Disconnect();
-  FUnrealize.Disconnect();
   FWindowStateEvent.Disconnect();
   FormClose();
   // The menu's clicks go to the bridge, which goes first.
@@ -75,9 +73,6 @@ void TMainForm::FormCreate(const std::vector<std::string>& arguments, TBridgeSer
       IsNewWindowCommandLine(arguments, FState.AppID) ? arguments[1] : "file:///" + FState.AppIndexHtml;
 
   FDeleteEvent = platform::TSignalConnection(FWindow.get(), "delete-event", G_CALLBACK(HandleDeleteEvent), this);
-  // The corner preference is sent every time the native window is made.
-  FRealize = platform::TSignalConnection(FWindow.get(), "realize", G_CALLBACK(HandleRealize), this);
-  FUnrealize = platform::TSignalConnection(FWindow.get(), "unrealize", G_CALLBACK(HandleUnrealize), this);
   FWindowStateEvent =
       platform::TSignalConnection(FWindow.get(), "window-state-event", G_CALLBACK(HandleWindowStateEvent), this);
 }
@@ -104,12 +99,6 @@ void TMainForm::CreateBridge(const std::vector<std::string>& arguments, TBridgeS
   };
 }
 
-void TMainForm::HandleRealize(GtkWidget* widget, gpointer self) {
-  static_cast<TMainForm*>(self)->FCorners.WindowCreated(
-      [widget](std::uint32_t preference) { platform::ApplyCornerPreference(widget, preference); });
-}
-
-void TMainForm::HandleUnrealize(GtkWidget*, gpointer self) { static_cast<TMainForm*>(self)->FCorners.WindowDestroyed(); }
 
 void TMainForm::ApplyWindowSettings() {
   const TProjectIni& ini = FState.ProjectINI;

@@ -4,7 +4,7 @@
 // decide whether it may close. The page drives it through the script bridge, which it owns.
 
 #include "core/bridge/BrowserExternalModule.h"
-#include "core/ui/RoundedCorners.h"
+#include "platform/linux/FormCorners.h"
 #include "platform/linux/GLibHandles.h"
 #include "platform/linux/GtkMainMenu.h"
 #include "runtime/BrowserForm.h"
@@ -57,8 +57,6 @@ private:
   void FormClose();
   void EdgeBrowserDocumentTitleChanged(const std::string& documentTitle);
   static gboolean HandleDeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
-  static void HandleRealize(GtkWidget* widget, gpointer self);
-  static void HandleUnrealize(GtkWidget* widget, gpointer self);
   static gboolean HandleWindowStateEvent(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
 
   const TStartupState& FState;
@@ -73,8 +71,9 @@ private:
   std::unique_ptr<TBrowserForm> FBrowserForm;
   // Declared after the page host, which it calls: it goes first.
   std::unique_ptr<TBrowserExternalModule> FBrowserExternalModule;
-  Win11Forms::TForm FCorners;
-  platform::TSignalConnection FDeleteEvent, FRealize, FUnrealize, FWindowStateEvent;
+  // The corner preference is sent every time the native window is made.
+  platform::TFormCorners FCorners;
+  platform::TSignalConnection FDeleteEvent, FWindowStateEvent;
 };
 
 }  // namespace velarin::runtime

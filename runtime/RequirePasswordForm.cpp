@@ -1,7 +1,5 @@
 #include "runtime/RequirePasswordForm.h"
 
-#include "platform/CornerPreference.h"
-
 #include <iostream>
 #include <utility>
 
@@ -35,7 +33,8 @@ TRequirePasswordForm::TRequirePasswordForm(const std::string& caption, std::stri
     : FPassword(std::move(password)),
       FWindow(platform::RefGObject(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
       FPasswordEdit(platform::RefGObject(gtk_entry_new())),
-      FModalLoop(g_main_loop_new(nullptr, FALSE)) {
+      FModalLoop(g_main_loop_new(nullptr, FALSE)),
+      FCorners(FWindow.get()) {
   GtkWindow* window = GTK_WINDOW(FWindow.get());
   gtk_window_set_title(window, caption.c_str());
   gtk_window_set_resizable(window, FALSE);
@@ -60,16 +59,11 @@ TRequirePasswordForm::TRequirePasswordForm(const std::string& caption, std::stri
   FKeyRelease =
       platform::TSignalConnection(FPasswordEdit.get(), "key-release-event", G_CALLBACK(HandleKeyRelease), this);
   FDeleteEvent = platform::TSignalConnection(FWindow.get(), "delete-event", G_CALLBACK(HandleDeleteEvent), this);
-  // The corner preference is sent every time the native window is made.
-  FRealize = platform::TSignalConnection(FWindow.get(), "realize", G_CALLBACK(HandleRealize), this);
-  FUnrealize = platform::TSignalConnection(FWindow.get(), "unrealize", G_CALLBACK(HandleUnrealize), this);
 }
 
 TRequirePasswordForm::~TRequirePasswordForm() {
   FKeyRelease.Disconnect();
   FDeleteEvent.Disconnect();
-  FRealize.Disconnect();
-  FUnrealize.Disconnect();
   gtk_widget_destroy(FWindow.get());
   // Let the display take the window away before the main window appears.
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
@@ -106,19 +100,6 @@ gboolean TRequirePasswordForm::HandleDeleteEvent(GtkWidget*, GdkEvent*, gpointer
   static_cast<TRequirePasswordForm*>(self)->SetModalResult(TModalResult::Cancel);
   // The form destroys its window itself.
   return TRUE;
-}
-
-void TRequirePasswordForm::HandleRealize(GtkWidget* widget, gpointer self) {
-  try {
-    static_cast<TRequirePasswordForm*>(self)->FCorners.WindowCreated(
-        [widget](std::uint32_t preference) { platform::ApplyCornerPreference(widget, preference); });
-  } catch (...) {
-    // Without the preference the window keeps the window manager's corners.
-  }
-}
-
-void TRequirePasswordForm::HandleUnrealize(GtkWidget*, gpointer self) {
-  static_cast<TRequirePasswordForm*>(self)->FCorners.WindowDestroyed();
 }
 
 bool AskForPassword(const TStartupState& state) {

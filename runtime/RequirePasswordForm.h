@@ -2,7 +2,7 @@
 // The prompt for the application's own password, shown before the main window when the
 // settings hold one.
 
-#include "core/ui/RoundedCorners.h"
+#include "platform/linux/FormCorners.h"
 #include "platform/linux/GLibHandles.h"
 #include "runtime/ExeZipLoader.h"
 
@@ -32,16 +32,14 @@ private:
   void PasswordEditKeyUp();
   static gboolean HandleKeyRelease(GtkWidget* widget, GdkEventKey* event, gpointer self);
   static gboolean HandleDeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
-  static void HandleRealize(GtkWidget* widget, gpointer self);
-  static void HandleUnrealize(GtkWidget* widget, gpointer self);
 
   const std::string FPassword;
   TModalResult FModalResult = TModalResult::None;
   platform::TGObjectPtr<GtkWidget> FWindow;
   platform::TGObjectPtr<GtkWidget> FPasswordEdit;
   platform::TGlibPtr<GMainLoop, g_main_loop_unref> FModalLoop;
-  Win11Forms::TForm FCorners;
-  platform::TSignalConnection FKeyRelease, FDeleteEvent, FRealize, FUnrealize;
+  platform::TFormCorners FCorners;
+  platform::TSignalConnection FKeyRelease, FDeleteEvent;
 };
 
 // True when the settings hold no password or the user typed it; false when the user closed

@@ -5,7 +5,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   build-essential cmake pkg-config
-  libgtk-3-dev libwebkit2gtk-4.1-dev libzip-dev zlib1g-dev nlohmann-json3-dev libsqlite3-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev libzip-dev zlib1g-dev nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev
   python3 unzip xvfb xauth xdotool dbus python3-dbusmock fonts-dejavu-core
 )

@@ -6,5 +6,5 @@ scripts/install-deps.sh
 scripts/build.sh build
 build/bin/velarin-pack -o build/velarin-demo examples/demo
 echo "Packaged demo: $(pwd)/build/velarin-demo"
-echo "Starting it. The page decides when its window may close; press Ctrl+C here to end it."
+echo "Starting it. The page decides when its window may close: press its close box twice."
 exec build/velarin-demo

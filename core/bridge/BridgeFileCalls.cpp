@@ -95,18 +95,9 @@ void TBrowserExternalModule::HandleFilesWriteTextFile(const std::string& uuid, c
   if (!ReadRequiredArg(uuid, data, "filePath", path)) return;
   std::string storage;
   const std::string_view contents = ReadArgTextView(data, "contents", storage);
-  try {
-    const std::string target = ResolveAppPath(path);
-    if (const std::string folder = FolderPart(target); !folder.empty()) FFileSystem.ForceDirectories(folder);
-    // Only Commit puts the new file in place: a failure leaves the old one as it was.
-    const std::unique_ptr<IFileReplacement> file = FFileSystem.BeginReplaceFile(target);
-    file->Write(FormatTextFileBytes(contents));
-    file->Commit();
-  } catch (const std::exception& error) {
-    ReplyFailure(uuid, TStrUtils::StringToJsonString(error.what()));
-    return;
-  }
-  ReplyFlag(uuid, true);
+  const std::string target = ResolveAppPath(path);
+  if (const std::string folder = FolderPart(target); !folder.empty()) FFileSystem.ForceDirectories(folder);
+  ReplaceFileAndReply(uuid, target, [contents](IFileReplacement& file) { file.Write(FormatTextFileBytes(contents)); });
 }
 
 void TBrowserExternalModule::HandleBase64DecodeToFile(const std::string& uuid, const nlohmann::json& data) {
@@ -114,17 +105,11 @@ void TBrowserExternalModule::HandleBase64DecodeToFile(const std::string& uuid, c
   if (!ReadRequiredArg(uuid, data, "filePath", path)) return;
   std::string storage;
   const std::string_view contents = ReadArgTextView(data, "contents", storage);
-  try {
-    const std::string target = ResolveAppPath(path);
-    if (const std::string folder = FolderPart(target); !folder.empty()) FFileSystem.ForceDirectories(folder);
-    const std::unique_ptr<IFileReplacement> file = FFileSystem.BeginReplaceFile(target);
-    Base64Decode(contents, kDecodeChunkSize, [&file](std::string_view bytes) { file->Write(bytes); });
-    file->Commit();
-  } catch (const std::exception& error) {
-    ReplyFailure(uuid, TStrUtils::StringToJsonString(error.what()));
-    return;
-  }
-  ReplyFlag(uuid, true);
+  const std::string target = ResolveAppPath(path);
+  if (const std::string folder = FolderPart(target); !folder.empty()) FFileSystem.ForceDirectories(folder);
+  ReplaceFileAndReply(uuid, target, [contents](IFileReplacement& file) {
+    Base64Decode(contents, kDecodeChunkSize, [&file](std::string_view bytes) { file.Write(bytes); });
+  });
 }
 
 void TBrowserExternalModule::HandleFilesExtractFile(const std::string& uuid, const nlohmann::json& data) {
@@ -143,13 +128,21 @@ void TBrowserExternalModule::HandleFilesExtractFile(const std::string& uuid, con
     ReplyFailure(uuid, TStrUtils::StringToJsonString("File not found"));
     return;
   }
-  try {
-    const std::unique_ptr<IFileReplacement> file = FFileSystem.BeginReplaceFile(targetFile);
+  ReplaceFileAndReply(uuid, targetFile, [&](IFileReplacement& file) {
     std::string bytes;
     if (!ExeZip->ExtractToStream(entryName, bytes)) {
       throw EFileError("Cannot extract \"" + sourceFile + "\" from the application archive");
     }
-    file->Write(bytes);
+    file.Write(bytes);
+  });
+}
+
+void TBrowserExternalModule::ReplaceFileAndReply(const std::string& uuid, const std::string& target,
+                                                 const std::function<void(IFileReplacement& file)>& write) {
+  try {
+    // Only Commit puts the new file in place: a failure leaves the old one as it was.
+    const std::unique_ptr<IFileReplacement> file = FFileSystem.BeginReplaceFile(target);
+    write(*file);
     file->Commit();
   } catch (const std::exception& error) {
     ReplyFailure(uuid, TStrUtils::StringToJsonString(error.what()));

@@ -94,6 +94,10 @@ private:
   // Reads a key that must not be empty; otherwise replies the failure "Missing <key>" and
   // gives false.
   bool ReadRequiredArg(const std::string& uuid, const nlohmann::json& data, std::string_view key, std::string& value);
+  // Replaces the file at `target` with what `write` gives it and answers true, or the text of
+  // the error that stopped it (the old file then stays as it was).
+  void ReplaceFileAndReply(const std::string& uuid, const std::string& target,
+                           const std::function<void(IFileReplacement& file)>& write);
   void ReplyFlag(const std::string& uuid, bool value) { ReplySuccess(uuid, value ? "true" : "false"); }
   // Shows one of the two dialogs; `showing` guards against the same dialog being started
   // again from a call handled while it is open.

@@ -3,14 +3,11 @@ user, the offer to install, and each way the installation can end. The installer
 the test's own, run through a stand-in for pkexec."""
 
 import os
-import pathlib
 import shlex
-import signal
-import subprocess
 import unittest
 
 from velarin_e2e import DEFAULT_INI, ENGINE, pack
-from window_e2e import PackagedApp, press_until, request_close, wait_for_window, wait_until, windows_named
+from window_e2e import PackagedApp, end_processes_of, press_until, request_close, wait_for_window, wait_until, windows_named
 
 INSTALLER = "velarin-engine-installer.sh"
 APP_ID = "com.example.fixture"
@@ -74,13 +71,7 @@ class EngineCheck(unittest.TestCase):
         try:
             test(app, app.start_app())
         finally:
-            for window in windows_named("^engine-ready$"):
-                found = subprocess.run(["xdotool", "getwindowpid", window], capture_output=True, text=True)
-                if found.stdout.strip():
-                    try:
-                        os.kill(int(found.stdout), signal.SIGKILL)
-                    except ProcessLookupError:
-                        pass
+            end_processes_of("^engine-ready$")
             app.stop()
 
     def test_told_only_when_the_author_turned_the_installer_off(self):

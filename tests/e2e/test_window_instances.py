@@ -1,12 +1,10 @@
 """One window per process: the single-instance rule, and a page's "file:" link for a new window
 starting the program again on that page."""
 
-import os
-import signal
 import subprocess
 import unittest
 
-from window_e2e import PackagedApp, wait_for_window, wait_until, windows_named
+from window_e2e import PackagedApp, end_processes_of, wait_for_window, wait_until, windows_named
 
 
 def ini(allow_instances):
@@ -23,17 +21,6 @@ FILES = {
                      "<a id=link target=_blank href='file:///second.html'>second</a>"
                      "<script>window.addEventListener('load', () => document.getElementById('link').click());</script>",
 }
-
-
-def end_processes_of(pattern):
-    """Ends the processes that own the windows of that title (started by the application)."""
-    for window in windows_named(pattern):
-        found = subprocess.run(["xdotool", "getwindowpid", window], capture_output=True, text=True)
-        if found.stdout.strip():
-            try:
-                os.kill(int(found.stdout), signal.SIGKILL)
-            except ProcessLookupError:
-                pass
 
 
 class SingleInstance(unittest.TestCase):

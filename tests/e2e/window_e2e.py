@@ -8,6 +8,7 @@ import json
 import os
 import pathlib
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -31,6 +32,17 @@ def windows_named(pattern, visible=False):
     options = ["--onlyvisible"] if visible else []
     found = subprocess.run(["xdotool", "search", *options, "--name", pattern], capture_output=True, text=True)
     return found.stdout.split()
+
+
+def end_processes_of(pattern):
+    """Ends the processes that own the windows of that title (started by the application)."""
+    for window in windows_named(pattern):
+        found = subprocess.run(["xdotool", "getwindowpid", window], capture_output=True, text=True)
+        if found.stdout.strip():
+            try:
+                os.kill(int(found.stdout), signal.SIGKILL)
+            except ProcessLookupError:
+                pass
 
 
 def wait_for_window(pattern, timeout=20, visible=False):
