@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -63,7 +64,16 @@ int main(int argc, char** argv) {
 
   runtime::TStartupState state;
   state.HaveDisplay = haveDisplay;
-  switch (runtime::LoadExeZip(state, arguments)) {
+  runtime::TLoadResult loaded;
+  try {
+    loaded = runtime::LoadExeZip(state, arguments);
+  } catch (const std::exception& error) {
+    // Archive and settings reads never raise; what is left is the system refusing memory or
+    // files. The start ends like any step that cannot go on.
+    std::cerr << "velarin-runtime: the application cannot start: " << error.what() << '\n';
+    return 0;
+  }
+  switch (loaded) {
     case runtime::TLoadResult::NoPayload:
       runtime::ShowStartupError(TMessageIndex::NotAnApplication, haveDisplay);
       return 0;

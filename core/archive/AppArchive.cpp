@@ -1,6 +1,11 @@
 #include "core/archive/AppArchive.h"
 
+#include "core/archive/EntrySizeLimit.h"
+
 #include <zip.h>
+
+#include <algorithm>
+#include <new>
 
 namespace velarin {
 
@@ -14,7 +19,6 @@ std::string FoldAscii(std::string_view name) {
   return folded;
 }
 
-constexpr std::uint64_t kMaxDeflateRatio = 1032;  // the most Deflate can expand
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 struct TZipFileCloser {
@@ -33,6 +37,7 @@ void TAppArchive::SetPassword(std::string_view password) { FPassword = password;
 bool TAppArchive::Open(const std::uint8_t* data, std::size_t size) {
   FZip.reset();
   FIndex.clear();
+  FArchiveSize = 0;
   if (data == nullptr || size == 0) return false;
 
   zip_error_t error;
@@ -49,6 +54,7 @@ bool TAppArchive::Open(const std::uint8_t* data, std::size_t size) {
     return false;
   }
   FZip.reset(archive);
+  FArchiveSize = size;
   if (!FPassword.empty()) zip_set_default_password(archive, FPassword.c_str());
 
   const zip_int64_t count = zip_get_num_entries(archive, 0);
@@ -71,35 +77,45 @@ bool TAppArchive::ExtractToStream(std::string_view name, std::string& stream) co
   if (index < 0) return false;
   const auto entry = static_cast<zip_uint64_t>(index);
 
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+  if (zip_stat_index(FZip.get(), entry, 0, &stat) != 0 || (stat.valid & kNeeded) != kNeeded) return false;
+  const auto trusted =
+      TrustedEntrySize({stat.size, stat.comp_size, stat.comp_method == ZIP_CM_STORE}, FArchiveSize);
+  if (!trusted) return false;
+  const auto size = static_cast<std::size_t>(*trusted);
+
   std::unique_ptr<zip_file_t, TZipFileCloser> file(zip_fopen_index(FZip.get(), entry, 0));
   if (!file) return false;
 
-  // Read straight into the caller's buffer. The size comes from the central directory, which
-  // a damaged archive may overstate, so it is trusted only as far as the stored bytes could
-  // expand.
-  std::uint64_t expected = 0;
-  zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat_index(FZip.get(), entry, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0 &&
-      (stat.valid & ZIP_STAT_COMP_SIZE) != 0 && stat.size / kMaxDeflateRatio <= stat.comp_size) {
-    expected = stat.size;
-  }
+  // Read straight into the caller's buffer. A stored entry's size is backed by its bytes in the
+  // archive and is made room for at once; a decompressed entry's room grows as its data
+  // arrives, so a size that overstates it costs nothing.
   const std::size_t start = stream.size();
   std::size_t done = 0;
-  // Room for one more chunk, so the read that confirms the end never reallocates.
-  stream.reserve(start + static_cast<std::size_t>(expected) + kReadChunk);
-  stream.resize(start + static_cast<std::size_t>(expected));
-  for (;;) {
-    if (start + done == stream.size()) stream.resize(stream.size() + kReadChunk);
-    const zip_int64_t read = zip_fread(file.get(), stream.data() + start + done, stream.size() - start - done);
-    if (read <= 0) {
-      // 0: the end of the entry, its checksum verified. Negative: damaged data, a wrong
-      // password or a checksum mismatch; what came before stays.
-      stream.resize(start + done);
-      return read == 0;
+  std::size_t room = stat.comp_method == ZIP_CM_STORE ? size : std::min(size, kReadChunk);
+  try {
+    stream.resize(start + room);
+    while (done < size) {
+      if (done == room) {
+        room = std::min(size, room * 2);
+        stream.resize(start + room);
+      }
+      const zip_int64_t read = zip_fread(file.get(), stream.data() + start + done, room - done);
+      if (read <= 0) break;
+      done += static_cast<std::size_t>(read);
     }
-    done += static_cast<std::size_t>(read);
+  } catch (const std::bad_alloc&) {
+    stream.resize(start + done);
+    return false;
   }
+  // What came before a failure stays.
+  stream.resize(start + done);
+  if (done < size) return false;  // damaged data, a wrong password, or less data than recorded
+  // The end of the entry, where its checksum is verified; more data than recorded is damage.
+  char beyond = 0;
+  return zip_fread(file.get(), &beyond, 1) == 0;
 }
 
 }  // namespace velarin

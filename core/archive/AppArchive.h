@@ -30,8 +30,9 @@ public:
   // Index of the entry, or -1 when there is none or no archive is open.
   std::int64_t FindFile(std::string_view name) const;
   // Appends the entry's uncompressed bytes to `stream`. A missing entry appends nothing; a
-  // failure while decrypting or inflating keeps what was appended before it. Returns true
-  // only when the whole entry was extracted and its checksum matched.
+  // failure while decrypting or inflating keeps what was appended before it. An entry whose
+  // recorded sizes the archive cannot back is damaged and appends nothing. Returns true only
+  // when the whole entry was extracted, its size as recorded and its checksum matched.
   bool ExtractToStream(std::string_view name, std::string& stream) const;
 
 private:
@@ -40,6 +41,7 @@ private:
   };
   std::unique_ptr<zip, TZipCloser> FZip;
   std::string FPassword;
+  std::size_t FArchiveSize = 0;
   // Folded name -> index of the first entry with that name: lookups stay O(1) however many
   // entries the archive holds.
   std::unordered_map<std::string, std::uint64_t> FIndex;
