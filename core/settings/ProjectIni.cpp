@@ -77,14 +77,9 @@ TProjectIni TProjectIni::FromText(std::string_view text) {
 
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       std::string name = FoldCase(Trim(line.substr(1, line.size() - 2)));
-      for (std::size_t i = 0; i < ini.FSections.size(); ++i) {
-        if (ini.FSections[i].Name == name) {
-          current = i;
-          return;
-        }
-      }
-      ini.FSections.push_back({std::move(name), {}});
-      current = ini.FSections.size() - 1;
+      const auto [found, added] = ini.FSectionIndex.try_emplace(std::move(name), ini.FSections.size());
+      if (added) ini.FSections.emplace_back();
+      current = found->second;
       return;
     }
     if (!current) return;
@@ -98,21 +93,19 @@ TProjectIni TProjectIni::FromText(std::string_view text) {
       entry.Value = std::string(TrimLeft(line.substr(equals + 1)));
       entry.HasValue = true;
     }
-    ini.FSections[*current].Entries.push_back(std::move(entry));
+    ini.FSections[*current].push_back(std::move(entry));
   });
   return ini;
 }
 
 const TProjectIni::TEntry* TProjectIni::FindEntry(std::string_view section, std::string_view key) const {
-  const std::string foldedSection = FoldCase(section);
+  const auto found = FSectionIndex.find(FoldCase(section));
+  if (found == FSectionIndex.end()) return nullptr;
   const std::string foldedKey = FoldCase(key);
-  for (const TSection& candidate : FSections) {
-    if (candidate.Name != foldedSection) continue;
-    // The last occurrence of a key wins.
-    for (auto entry = candidate.Entries.rbegin(); entry != candidate.Entries.rend(); ++entry) {
-      if (entry->Key == foldedKey) return &*entry;
-    }
-    return nullptr;
+  const TSection& candidate = FSections[found->second];
+  // The last occurrence of a key wins.
+  for (auto entry = candidate.rbegin(); entry != candidate.rend(); ++entry) {
+    if (entry->Key == foldedKey) return &*entry;
   }
   return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace velarin {
@@ -35,13 +36,13 @@ private:
     std::string Value;
     bool HasValue = false;
   };
-  struct TSection {
-    std::string Name;
-    std::vector<TEntry> Entries;
-  };
+  using TSection = std::vector<TEntry>;  // in file order
   const TEntry* FindEntry(std::string_view section, std::string_view key) const;
 
-  std::vector<TSection> FSections;
+  std::vector<TSection> FSections;  // in the order of first appearance
+  // Folded section name -> index in FSections: a file with many sections still reads in
+  // linear time.
+  std::unordered_map<std::string, std::size_t> FSectionIndex;
 };
 
 // The integer rule of the settings file: decimal or hexadecimal ("$", "x", "0x" forms),

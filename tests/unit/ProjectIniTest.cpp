@@ -139,6 +139,20 @@ TEST(ProjectIniTest, FoldsNonAsciiLettersByTheLocale) {
   EXPECT_EQ(TProjectIni::FromText(file).ReadInteger(section, key, 0), 1);
 }
 
+TEST(ProjectIniTest, ReadsAFileOfAHundredThousandSections) {
+  std::string file;
+  for (int i = 0; i < 100000; ++i) file += "[S" + std::to_string(i) + "]\nK=" + std::to_string(i) + "\n";
+  file += "[App]\nName=Many\n[s0]\nLater=1\n";  // a name seen before continues its section
+  ASSERT_GE(file.size(), std::size_t{1} << 20);
+  const TProjectIni ini = TProjectIni::FromText(file);
+  EXPECT_EQ(ini.ReadInteger("S0", "K", -1), 0);
+  EXPECT_EQ(ini.ReadInteger("S0", "Later", -1), 1);
+  EXPECT_EQ(ini.ReadInteger("s54321", "k", -1), 54321);
+  EXPECT_EQ(ini.ReadInteger("S99999", "K", -1), 99999);
+  EXPECT_EQ(ini.ReadInteger("S100000", "K", -1), -1);
+  EXPECT_EQ(ini.ReadString("App", "Name", ""), "Many");
+}
+
 TEST(ProjectIniTest, NeverFailsOnRandomBytes) {
   // Bytes the parser and the decoders react to, mixed with arbitrary ones.
   const std::string alphabet = "[]=;$x0-\r\n \t\xEF\xBB\xBF\xFF\xFE\xD8\xDC\xC3" "AppNameWidth";
