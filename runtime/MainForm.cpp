@@ -3,6 +3,7 @@
 #include "core/PlatformNames.h"
 #include "platform/ExecutablePath.h"
 #include "platform/linux/GtkFileDialog.h"
+#include "platform/linux/MonitorWorkArea.h"
 
 #include <climits>
 
@@ -105,23 +106,23 @@ void TMainForm::ApplyWindowSettings() {
   GtkWindow* window = GTK_WINDOW(FWindow.get());
 
   // Top and Left have no effect: the placement below always decides the position. The size is
-  // the outer size, which the default size approximates.
-  gtk_window_set_default_size(window, ReadApp(ini, "Width", 800), ReadApp(ini, "Height", 600));
+  // the outer size, which the default size approximates. No size goes beyond the work area.
+  const TWindowSizes sizes = ClampWindowSizes(
+      {ReadApp(ini, "Width", 800), ReadApp(ini, "Height", 600), ReadApp(ini, "MinWidth", 0),
+       ReadApp(ini, "MinHeight", 0), ReadApp(ini, "MaxWidth", 0), ReadApp(ini, "MaxHeight", 0)},
+      platform::NewWindowWorkArea());
+  gtk_window_set_default_size(window, sizes.Width, sizes.Height);
 
-  const int maxWidth = ReadApp(ini, "MaxWidth", 0);
-  const int maxHeight = ReadApp(ini, "MaxHeight", 0);
-  const int minWidth = ReadApp(ini, "MinWidth", 0);
-  const int minHeight = ReadApp(ini, "MinHeight", 0);
   GdkGeometry geometry{};
   int hints = 0;
-  if (minWidth > 0 || minHeight > 0) {
-    geometry.min_width = minWidth > 0 ? minWidth : 1;
-    geometry.min_height = minHeight > 0 ? minHeight : 1;
+  if (sizes.MinWidth > 0 || sizes.MinHeight > 0) {
+    geometry.min_width = sizes.MinWidth > 0 ? sizes.MinWidth : 1;
+    geometry.min_height = sizes.MinHeight > 0 ? sizes.MinHeight : 1;
     hints |= GDK_HINT_MIN_SIZE;
   }
-  if (maxWidth > 0 || maxHeight > 0) {
-    geometry.max_width = maxWidth > 0 ? maxWidth : SHRT_MAX;
-    geometry.max_height = maxHeight > 0 ? maxHeight : SHRT_MAX;
+  if (sizes.MaxWidth > 0 || sizes.MaxHeight > 0) {
+    geometry.max_width = sizes.MaxWidth > 0 ? sizes.MaxWidth : SHRT_MAX;
+    geometry.max_height = sizes.MaxHeight > 0 ? sizes.MaxHeight : SHRT_MAX;
     hints |= GDK_HINT_MAX_SIZE;
   }
   if (hints != 0) gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
