@@ -48,6 +48,9 @@ template <class... TVisitors>
 struct TOverloaded : TVisitors... {
   using TVisitors::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class... TVisitors>
+TOverloaded(TVisitors...) -> TOverloaded<TVisitors...>;
 
 }  // namespace
 
