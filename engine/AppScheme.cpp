@@ -24,6 +24,8 @@ std::optional<std::string> AppUriFromFileUri(std::string_view uri) {
   return std::nullopt;
 }
 
+bool IsAppUri(std::string_view uri) { return StartsWithIgnoringCase(uri, kAppPrefix); }
+
 std::string FileUriFromAppUri(std::string_view uri) {
   if (StartsWithIgnoringCase(uri, kAppPrefix)) return "file:///" + std::string(uri.substr(kAppPrefix.size()));
   return std::string(uri);

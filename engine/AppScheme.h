@@ -10,6 +10,12 @@
 namespace velarin::engine {
 
 inline constexpr const char* kAppScheme = "vlr-app";
+// The application's own documents, as a WebKit user-content pattern: the engine's scripts and
+// the message channel exist only in documents whose address matches it.
+inline constexpr const char* kAppDocumentPattern = "vlr-app://app/*";
+
+// True for an address of the application's own origin ("vlr-app://app/...").
+bool IsAppUri(std::string_view uri);
 
 // "file:///P" or "file://localhost/P" as "vlr-app://app/P"; nothing for other URIs, file URIs
 // naming another host included.

@@ -1,5 +1,7 @@
 #include "engine/DefaultWindow.h"
 
+#include "platform/linux/GLibHandles.h"
+
 namespace velarin::engine {
 namespace {
 
@@ -14,8 +16,12 @@ void FollowTitle(GObject* view, GParamSpec*, gpointer window) {
 }  // namespace
 
 GtkWidget* OpenDefaultWindow(WebKitWebView* relatedView) {
+  // A content manager of its own: the opener's holds the message channel and the host's
+  // scripts, which no popup may reach whatever its address.
+  const auto contentManager = platform::AdoptGObject(webkit_user_content_manager_new());
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", relatedView, "settings",
-                                            webkit_web_view_get_settings(relatedView), nullptr));
+                                            webkit_web_view_get_settings(relatedView), "user-content-manager",
+                                            contentManager.get(), nullptr));
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), kDefaultWidth, kDefaultHeight);
   gtk_container_add(GTK_CONTAINER(window), view);

@@ -3,6 +3,8 @@
 // relay to the host) and the routing of "file:" links; and the scripts through which the host
 // posts messages to the page.
 
+#include <webkit2/webkit2.h>
+
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,11 @@ inline constexpr const char* kEngineScriptWorld = "velarin";
 const char* MessageShimScript();
 const char* MessageRelayScript();
 const char* FileLinksScript();
+
+// Adds a script run at document start in the top frame of the application's own documents only
+// (kAppDocumentPattern): documents of any other origin get none of the engine's or the host's
+// scripts. `world` null is the page's world.
+void AddAppDocumentScript(WebKitUserContentManager* manager, const char* source, const char* world);
 
 // A script dispatching a "message" event whose data is the value of the JSON text, which must
 // be valid JSON.

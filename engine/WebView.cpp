@@ -30,17 +30,9 @@ TWebView::TWebView(std::shared_ptr<TEnvironment> environment, WebKitWebView* vie
       FCancellable(platform::AdoptGObject(g_cancellable_new())),
       FSettings(std::make_shared<TBrowserSettings>(webkit_web_view_get_settings(view))) {
   // These come first so that every later document script already finds window.chrome.webview.
-  const auto addScript = [this](const char* source, const char* world) {
-    const auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
-    const auto time = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
-    const platform::TGlibPtr<WebKitUserScript, webkit_user_script_unref> script(
-        world ? webkit_user_script_new_for_world(source, frames, time, world, nullptr, nullptr)
-              : webkit_user_script_new(source, frames, time, nullptr, nullptr));
-    webkit_user_content_manager_add_script(FContentManager.get(), script.get());
-  };
-  addScript(MessageRelayScript(), kEngineScriptWorld);
-  addScript(MessageShimScript(), nullptr);
-  addScript(FileLinksScript(), nullptr);
+  AddAppDocumentScript(FContentManager.get(), MessageRelayScript(), kEngineScriptWorld);
+  AddAppDocumentScript(FContentManager.get(), MessageShimScript(), nullptr);
+  AddAppDocumentScript(FContentManager.get(), FileLinksScript(), nullptr);
   webkit_user_content_manager_register_script_message_handler_in_world(FContentManager.get(), kMessageHandlerName,
                                                                        kEngineScriptWorld);
 }

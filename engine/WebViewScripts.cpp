@@ -1,9 +1,12 @@
 // Scripts in the page and web messages between the page and the host.
 
+#include "engine/AppScheme.h"
 #include "engine/CallbackGuard.h"
 #include "engine/JsonText.h"
 #include "engine/PageScripts.h"
 #include "engine/WebView.h"
+
+#include <cstdio>
 
 namespace velarin::engine {
 namespace {
@@ -41,6 +44,10 @@ void ScriptEvaluated(GObject* source, GAsyncResult* result, gpointer data) {
   });
 }
 
+void ReportDroppedMessage(const char* uri) {
+  std::fprintf(stderr, "velarin-engine: web message dropped: \"%s\" is not a page of the application\n", uri);
+}
+
 }  // namespace
 
 HRESULT TWebView::ExecuteScript(const std::string& javaScript, TExecuteScriptCompleted completed) {
@@ -55,10 +62,7 @@ HRESULT TWebView::ExecuteScript(const std::string& javaScript, TExecuteScriptCom
 
 HRESULT TWebView::AddScriptToExecuteOnDocumentCreated(const std::string& javaScript) {
   if (FClosed) return E_OBJECT_CLOSED;
-  const platform::TGlibPtr<WebKitUserScript, webkit_user_script_unref> script(
-      webkit_user_script_new(javaScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-  webkit_user_content_manager_add_script(FContentManager.get(), script.get());
+  AddAppDocumentScript(FContentManager.get(), javaScript.c_str(), nullptr);
   return S_OK;
 }
 
@@ -88,6 +92,13 @@ void TWebView::HandleScriptMessage(WebKitUserContentManager*, WebKitJavascriptRe
 }
 
 void TWebView::ReceiveMessage(JSCValue* value) {
+  // Only the application's own documents get the relay; a message arriving while the view
+  // shows anything else (a web page, or a load that has left the application) is dropped.
+  const char* uri = webkit_web_view_get_uri(FView.get());
+  if (!uri || !IsAppUri(uri)) {
+    ReportDroppedMessage(uri ? uri : "(none)");
+    return;
+  }
   // The relay posts the JSON text the shim made of the value.
   if (!FSettings->WebMessageEnabled() || !jsc_value_is_string(value)) return;
   // The text is handed on without a copy: a message may carry tens of megabytes.

@@ -7,6 +7,7 @@
 #include "platform/ProcessLaunch.h"
 #include "resources/ExternalScript.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -159,14 +160,40 @@ void TBrowserForm::EdgeBrowserWebResourceRequested(TWebResourceRequestedEventArg
 
 void TBrowserForm::EdgeBrowserNewWindowRequested(TNewWindowRequestedEventArgs& args) {
   if (!IsRuntime) return;
+  engine::INewWindowRequestedEventArgs& request = args.ArgsInterface();
   std::string uri;
-  if (args.ArgsInterface().get_Uri(uri) < 0 || !NewWindowStartsInstance(uri)) return;
-  args.ArgsInterface().put_Handled(true);
-  platform::StartProcess(platform::RunningExecutablePath(), NewWindowArguments(RuntimeAppID, uri));
+  bool userGesture = false;
+  if (request.get_Uri(uri) < 0 || request.get_IsUserInitiated(userGesture) < 0) {
+    request.put_Handled(true);
+    return;
+  }
+  const TNewWindowDecision decision =
+      FNewWindowPolicy.Decide(uri, CurrentSource(), userGesture, TNewWindowPolicy::TClock::now());
+  switch (decision.Action) {
+    case TNewWindowAction::EngineDefault:
+      return;
+    case TNewWindowAction::Block:
+      std::fprintf(stderr, "velarin: new window for \"%s\" blocked: %s\n", uri.c_str(), decision.Reason);
+      break;
+    case TNewWindowAction::StartInstance:
+      platform::StartProcess(platform::RunningExecutablePath(), NewWindowArguments(RuntimeAppID, uri));
+      break;
+  }
+  request.put_Handled(true);
 }
 
 void TBrowserForm::EdgeBrowserPermissionRequested(TPermissionRequestedEventArgs& args) {
-  args.ArgsInterface().put_State(engine::TPermissionState::Allow);
+  // The application's pages get what they ask for; nothing else on the web does.
+  std::string uri;
+  const bool applicationPage = args.ArgsInterface().get_Uri(uri) >= 0 && IsApplicationPage(uri);
+  if (!applicationPage) std::fprintf(stderr, "velarin: permission denied to \"%s\"\n", uri.c_str());
+  args.ArgsInterface().put_State(applicationPage ? engine::TPermissionState::Allow : engine::TPermissionState::Deny);
+}
+
+std::string TBrowserForm::CurrentSource() {
+  std::string uri;
+  if (auto webView = FEdgeBrowser->DefaultInterface(); !webView || webView->get_Source(uri) < 0) uri.clear();
+  return uri;
 }
 
 void TBrowserForm::EdgeBrowserNavigationCompleted() {

@@ -8,6 +8,7 @@
 #include "core/archive/AppArchive.h"
 #include "core/bridge/BridgePlatform.h"
 #include "core/browser/EdgeBrowser.h"
+#include "core/pagehost/NewWindowCommand.h"
 #include "platform/linux/GLibHandles.h"
 #include "platform/linux/GtkControlWindow.h"
 
@@ -35,6 +36,8 @@ public:
   void SetZoomFactor(double zoomFactor) override { FEdgeBrowser->SetZoomFactor(zoomFactor); }
   void FocusPage() override;
   void ExecuteScript(const std::string& script) override { FEdgeBrowser->ExecuteScript(script); }
+  // The address of the document shown, "" before there is one.
+  std::string CurrentSource();
 
   // Configuration, read when the web view has been created or when a request arrives.
   const TAppArchive* ExeZip = nullptr;  // not owned
@@ -63,6 +66,7 @@ private:
   platform::TGObjectPtr<GtkWidget> FBox;
   platform::TGObjectPtr<GtkWidget> FProgressBar;
   guint FPulseSource = 0;
+  TNewWindowPolicy FNewWindowPolicy;
   std::unique_ptr<platform::TGtkControlWindow> FControlWindow;
   // Declared last: the control goes first, while its window still exists.
   std::unique_ptr<TEdgeBrowser> FEdgeBrowser;

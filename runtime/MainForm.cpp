@@ -1,6 +1,7 @@
 #include "runtime/MainForm.h"
 
 #include "core/PlatformNames.h"
+#include "core/pagehost/NewWindowCommand.h"
 #include "platform/ExecutablePath.h"
 #include "platform/linux/GtkFileDialog.h"
 #include "platform/linux/MonitorWorkArea.h"
@@ -222,6 +223,9 @@ gboolean TMainForm::HandleDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
 }
 
 bool TMainForm::FormCloseQuery() {
+  // Only the application's pages have the bridge to answer; a web page shown in the window
+  // has no say, and the window closes at once.
+  if (!IsApplicationPage(FBrowserForm->CurrentSource())) return true;
   const bool canClose = FCanClose;
   FBrowserForm->EdgeBrowser().ExecuteScript("vlr.events.onCloseQuery();");
   return canClose;

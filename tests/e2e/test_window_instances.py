@@ -4,7 +4,7 @@ starting the program again on that page."""
 import subprocess
 import unittest
 
-from window_e2e import PackagedApp, end_processes_of, wait_for_window, wait_until, windows_named
+from window_e2e import PackagedApp, click_until, end_processes_of, wait_for_window, wait_until, windows_named
 
 
 def ini(allow_instances):
@@ -15,11 +15,12 @@ def ini(allow_instances):
 FILES = {
     "app/index.html": "<!doctype html><title>first-page</title><p>first",
     "app/second.html": "<!doctype html><title>second-page</title><p>second",
-    "app/opener.html": "<!doctype html><title>opener-page</title>"
-                       "<script>window.addEventListener('load', () => window.open('file:///second.html'));</script>",
-    "app/link.html": "<!doctype html><title>opener-page</title>"
-                     "<a id=link target=_blank href='file:///second.html'>second</a>"
-                     "<script>window.addEventListener('load', () => document.getElementById('link').click());</script>",
+    # Each fills the page, for the test's click: only a user's request opens a window.
+    "app/opener.html": "<!doctype html><title>opener-page</title><body style='margin:0'>"
+                       "<button style='width:100vw;height:100vh' onclick=\"window.open('file:///second.html')\">open"
+                       "</button>",
+    "app/link.html": "<!doctype html><title>opener-page</title><body style='margin:0'>"
+                     "<a target=_blank href='file:///second.html' style='display:block;height:100vh'>second</a>",
 }
 
 
@@ -57,8 +58,9 @@ class SingleInstance(unittest.TestCase):
                 app = PackagedApp(ini(0), FILES)
                 try:
                     first = app.start("com.example.instances", opener)
-                    self.assertIsNotNone(wait_for_window("^opener-page$", timeout=30))
-                    self.assertIsNotNone(wait_for_window("^second-page$", timeout=30))
+                    window = wait_for_window("^opener-page$", timeout=30, visible=True)
+                    self.assertIsNotNone(window)
+                    self.assertTrue(click_until(window, lambda: windows_named("^second-page$")))
                     # The page opened no window of its own: the new page belongs to another process.
                     pids = set()
                     for window in windows_named("^second-page$"):

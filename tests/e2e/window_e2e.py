@@ -66,6 +66,17 @@ def press_until(window, key, done, attempts=20):
     return False
 
 
+def click_until(window, done, attempts=10, x=200, y=200):
+    """Clicks into the window until done() holds (checked for three seconds after each click); a
+    click can be lost while the window is still being shown."""
+    for _ in range(attempts):
+        subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"],
+                       capture_output=True, timeout=10)
+        if wait_until(done, timeout=3):
+            return True
+    return False
+
+
 class _ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
