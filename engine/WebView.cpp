@@ -4,6 +4,7 @@
 #include "engine/CallbackGuard.h"
 #include "engine/PageScripts.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace velarin::engine {
@@ -92,6 +93,15 @@ void TWebView::AnswerAppSchemeRequest(WebKitURISchemeRequest* request) {
 }
 
 void TWebView::AnswerRequest(WebKitURISchemeRequest* request) {
+  // The application's files are for its own pages: a web page shown in the view gets none of
+  // them (it could otherwise probe the disk through absolute paths).
+  const char* viewUri = webkit_web_view_get_uri(FView.get());
+  if (!viewUri || !IsAppUri(viewUri)) {
+    std::fprintf(stderr, "velarin-engine: request for %s refused: \"%s\" is not a page of the application\n",
+                 webkit_uri_scheme_request_get_uri(request), viewUri ? viewUri : "(none)");
+    FailUnansweredRequest(request);
+    return;
+  }
   // Whatever the handlers do, the request is finished exactly once: a request left open
   // would keep the page loading for ever.
   std::shared_ptr<TWebResourceResponse> response;

@@ -2,6 +2,7 @@
 frame or in a popup, get no window.vlr and nothing they post reaches the host; no page opens
 windows or starts processes without the user; permissions go to the application's pages only."""
 
+import base64
 import json
 import pathlib
 import subprocess
@@ -11,6 +12,7 @@ import unittest
 from loopback_server import LoopbackServer
 from window_e2e import PackagedApp, click_until, end_processes_of, wait_for_window, wait_until, windows_named
 
+PIXEL_PNG = base64.b64decode("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==")
 APP_ID = "com.example.trust"
 INI = "[App]\nID=%s\nName=Trust Fixture\nDirName=app\nDynamicAppTitle=1\n" % APP_ID
 
@@ -23,6 +25,12 @@ async function probe() {
     handler: typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.vlr),
   };
   try { found.notification = await Notification.requestPermission(); } catch (e) { found.notification = String(e); }
+  found.appFile = await new Promise((done) => {
+    const image = new Image();
+    image.onload = () => done("loaded");
+    image.onerror = () => done("refused");
+    image.src = "vlr-app://app/pixel.png";
+  });
   found.geolocation = await new Promise((done) => navigator.geolocation.getCurrentPosition(
       () => done("granted"), (e) => done(e.code === 1 ? "denied" : "not denied"), {timeout: 3000}));
   return found;
@@ -75,6 +83,7 @@ class TrustBoundary(unittest.TestCase):
         })
         files = {
             "app/index.html": "<!doctype html><title>trust-index</title>",
+            "app/pixel.png": PIXEL_PNG,
             "app/second.html": "<!doctype html><title>second-page</title><p>second",
             "app/link.html": head + "<title>link-page</title><a id=a href='%s/outside.html?name=link'>out</a>"
                              "<script>a.click();</script>" % origin,
@@ -111,7 +120,7 @@ class TrustBoundary(unittest.TestCase):
     def assert_outside_page_powerless(self, name):
         found = json.loads(self.server.wait_report(name) or "null")
         self.assertEqual(found, {"vlr": "undefined", "webview": "undefined", "handler": "undefined",
-                                 "notification": "denied", "geolocation": "denied"}, name)
+                                 "appFile": "refused", "notification": "denied", "geolocation": "denied"}, name)
         time.sleep(1)  # a call that got through would have run by now
         self.assertFalse(self.marker.exists(), name)
 
@@ -127,14 +136,18 @@ class TrustBoundary(unittest.TestCase):
         for label, start in [("link", "file:///link.html"),
                              ("instance", self.server.origin + "/outside.html?name=instance")]:
             with self.subTest(label):
-                self.app.start(APP_ID, start)
+                process = self.app.start(APP_ID, start)
                 self.assert_outside_page_powerless(label)
+                process.kill()
+                stderr = process.communicate(timeout=30)[1].decode("utf-8", "replace")
+                self.assertIn("request for vlr-app://app/pixel.png refused", stderr)
                 self.tearDown()
 
     def test_the_applications_pages_keep_their_permissions(self):
         self.app.start(APP_ID, "file:///permissions.html")
         found = json.loads(self.server.wait_report("app") or "null")
         self.assertEqual(found["vlr"], "object")
+        self.assertEqual(found["appFile"], "loaded")
         # Allowed; without a location service the request then fails in another way. (WebKit
         # itself denies notifications to pages of an application scheme, before asking.)
         self.assertEqual(found["geolocation"], "not denied")
