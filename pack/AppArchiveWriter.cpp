@@ -2,6 +2,7 @@
 
 #include "core/PlatformNames.h"
 #include "core/archive/ZipWriter.h"
+#include "core/text/Utf8.h"
 #include "pack/DosTime.h"
 #include "pack/PackError.h"
 #include "resources/EngineInstallerScript.h"
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <unordered_map>
 
 namespace velarin::pack {
 
@@ -25,6 +27,21 @@ TDosDateTime ModifiedOf(const std::filesystem::path& path) {
   std::error_code ec;
   const auto time = std::filesystem::last_write_time(path, ec);
   return ToDosDateTime(ec ? std::filesystem::file_time_type::clock::now() : time);
+}
+
+// The runtime finds entries without regard to the case of ASCII letters, so of two names that
+// differ only there the first in the archive answers for both.
+void WarnOfCaseTwins(const std::vector<TSourceItem>& items, TArchiveSummary& summary) {
+  std::unordered_map<std::string, const std::string*> seen;
+  for (const TSourceItem& item : items) {
+    std::string folded = item.EntryName;
+    for (char& c : folded) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const auto [first, added] = seen.try_emplace(folded, &item.EntryName);
+    if (!added) {
+      summary.Warnings.push_back(item.EntryName + " differs from " + *first->second +
+                                 " only in letter case; the application is always given " + *first->second);
+    }
+  }
 }
 
 // Collects the application folder in name order, so the same project gives the same archive.
@@ -44,6 +61,11 @@ std::vector<TSourceItem> CollectAppFolder(const TPackProject& project, TArchiveS
     if (ec) throw EPackError("cannot read the application folder " + project.AppDir.string() + ": " + ec.message());
     const std::filesystem::path& path = it->path();
     const std::string name = prefix + path.lexically_relative(project.AppDir).generic_string();
+    // Pages address files by UTF-8 names; another encoding would make a name nothing can ask for.
+    if (Utf8Sanitize(name) != name) {
+      throw EPackError("the name of " + Utf8Sanitize(path.string()) +
+                       " is not UTF-8 text, so no page could load it; rename it");
+    }
     std::error_code statError;
     if (it->is_symlink(statError) && it->is_directory(statError)) {
       // Not descended: a link to a parent would never end.
@@ -58,6 +80,7 @@ std::vector<TSourceItem> CollectAppFolder(const TPackProject& project, TArchiveS
   }
   std::sort(items.begin(), items.end(),
             [](const TSourceItem& a, const TSourceItem& b) { return a.EntryName < b.EntryName; });
+  WarnOfCaseTwins(items, summary);
   return items;
 }
 

@@ -17,6 +17,7 @@ struct TArchiveSummary {
   std::size_t Folders = 0;
   std::uint64_t Bytes = 0;  // uncompressed content
   std::vector<std::string> Skipped;  // paths left out, with the reason
+  std::vector<std::string> Warnings;  // files packed that the runtime cannot serve as named
 };
 
 // engineModule: the browser engine module, carried for the runtime to extract at start.

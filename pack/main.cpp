@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     const pack::TPackDefaults defaults{toolDir / "velarin-runtime", toolDir / std::string(kEngineModuleEntry)};
     const pack::TPackResult result = pack::Package(options, defaults, platform::DecodeLocaleText);
     for (const std::string& skipped : result.Archive.Skipped) std::cerr << "velarin-pack: skipped " << skipped << "\n";
+    for (const std::string& warning : result.Archive.Warnings) std::cerr << "velarin-pack: warning: " << warning << "\n";
     std::cout << "Packaged " << result.Archive.Files << " files in " << result.Archive.Folders << " folders ("
               << result.Archive.Bytes << " bytes, archive " << result.ArchiveSize << " bytes) into "
               << result.Output.string() << "\n";

@@ -1,6 +1,7 @@
 #include "runtime/BrowserForm.h"
 
 #include "core/pagehost/DocumentScript.h"
+#include "core/pagehost/ErrorPage.h"
 #include "core/pagehost/NewWindowCommand.h"
 #include "core/pagehost/ResourceResolver.h"
 #include "platform/ExecutablePath.h"
@@ -109,6 +110,8 @@ void TBrowserForm::EdgeBrowserCreateWebViewCompleted(engine::HRESULT result) {
   ApplySettings();
   FEdgeBrowser->AddWebResourceRequestedFilter("*", engine::TWebResourceContext::All);
   if (!StartPageURL.empty()) FEdgeBrowser->Navigate(StartPageURL);
+  // Keys go to the page from the start, as in any program whose window is its document.
+  FocusPage();
 }
 
 void TBrowserForm::ApplySettings() {
@@ -133,28 +136,41 @@ void TBrowserForm::EdgeBrowserWebResourceRequested(TWebResourceRequestedEventArg
   std::string bytes;
   switch (source.Kind) {
     case TResourceSourceKind::NotHandled:
+      // An application address that names nothing gets a real 404, as from a web server: fetch
+      // sees the status, elements their error event, and a document a page that leads back.
+      if (HandleRequests && IsApplicationPage(uri)) AnswerFailure(args, uri, 404, "Not Found", "Page not found");
       return;
     case TResourceSourceKind::ArchiveEntry:
-      ExeZip->ExtractToStream(source.Name, bytes);
+      // A damaged entry is never served in part as if it were whole.
+      if (!ExeZip->ExtractToStream(source.Name, bytes)) {
+        AnswerFailure(args, uri, 500, "Internal Server Error", "The application's file is damaged");
+        return;
+      }
       break;
     case TResourceSourceKind::DiskFile:
-      // A file that cannot be read is left unanswered: the page sees a failed load rather
-      // than an empty success.
       if (auto content = ReadWholeFile(source.Name)) {
         bytes = std::move(*content);
       } else {
+        AnswerFailure(args, uri, 403, "Forbidden", "The file cannot be read");
         return;
       }
       break;
   }
+  Answer(args, std::move(bytes), 200, "OK", ResourceResponseHeaders(source.ContentType));
+}
 
+void TBrowserForm::AnswerFailure(TWebResourceRequestedEventArgs& args, const std::string& uri, int status,
+                                 const char* reason, const char* what) {
+  std::fprintf(stderr, "velarin: %s: %d %s\n", uri.c_str(), status, reason);
+  Answer(args, BuildErrorPage(uri, what, HomePageURL), status, reason, ResourceResponseHeaders("text/html"));
+}
+
+void TBrowserForm::Answer(TWebResourceRequestedEventArgs& args, std::string bytes, int status, const char* reason,
+                          const std::string& headers) {
   auto environment = FEdgeBrowser->EnvironmentInterface();
   if (!environment) return;
   std::shared_ptr<engine::IWebResourceResponse> response;
-  if (environment->CreateWebResourceResponse(std::move(bytes), 200, "OK", ResourceResponseHeaders(source.ContentType),
-                                             response) < 0) {
-    return;
-  }
+  if (environment->CreateWebResourceResponse(std::move(bytes), status, reason, headers, response) < 0) return;
   args.ArgsInterface().put_Response(std::move(response));
 }
 

@@ -51,11 +51,18 @@ public:
   bool AllowContextMenu = false;
   std::string WebviewJavascript;
   std::string StartPageURL;
+  // The application's own start page, where error pages lead back to.
+  std::string HomePageURL;
   bool HandleRequests = false;
 
 private:
   void EdgeBrowserCreateWebViewCompleted(engine::HRESULT result);
   void EdgeBrowserWebResourceRequested(TWebResourceRequestedEventArgs& args);
+  // Answers with an error page, and says so on the standard error stream.
+  void AnswerFailure(TWebResourceRequestedEventArgs& args, const std::string& uri, int status, const char* reason,
+                     const char* what);
+  void Answer(TWebResourceRequestedEventArgs& args, std::string bytes, int status, const char* reason,
+              const std::string& headers);
   void EdgeBrowserNewWindowRequested(TNewWindowRequestedEventArgs& args);
   void EdgeBrowserPermissionRequested(TPermissionRequestedEventArgs& args);
   void EdgeBrowserNavigationCompleted();

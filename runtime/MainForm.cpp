@@ -71,8 +71,8 @@ void TMainForm::FormCreate(const std::vector<std::string>& arguments, TBridgeSer
   CreateBridge(arguments, services);
   ApplyWindowSettings();
 
-  host.StartPageURL =
-      IsNewWindowCommandLine(arguments, FState.AppID) ? arguments[1] : "file:///" + FState.AppIndexHtml;
+  host.HomePageURL = "file:///" + FState.AppIndexHtml;
+  host.StartPageURL = IsNewWindowCommandLine(arguments, FState.AppID) ? arguments[1] : host.HomePageURL;
 
   FDeleteEvent = platform::TSignalConnection(FWindow.get(), "delete-event", G_CALLBACK(HandleDeleteEvent), this);
   FWindowStateEvent =

@@ -4,7 +4,9 @@
 #include "core/text/StrUtils.h"
 #include "core/text/TextReplace.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace velarin {
@@ -23,9 +25,64 @@ bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix)
   return true;
 }
 
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The path as a web server reads the address: query and fragment left out, every escape
+// decoded. Nothing for a malformed escape, a NUL byte, or a "." or ".." segment (which the
+// engine would have resolved had they been written plainly).
+std::optional<std::string> WebPathOf(std::string_view path) {
+  path = path.substr(0, path.find_first_of("?#"));
+  std::string decoded;
+  decoded.reserve(path.size());
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] != '%') {
+      decoded += path[i];
+      continue;
+    }
+    if (i + 2 >= path.size()) return std::nullopt;
+    const int high = HexDigitValue(path[i + 1]);
+    const int low = HexDigitValue(path[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    decoded += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  if (decoded.find('\0') != std::string::npos) return std::nullopt;
+  for (std::size_t start = 0; start <= decoded.size();) {
+    const std::size_t end = std::min(decoded.find('/', start), decoded.size());
+    const std::string_view segment = std::string_view(decoded).substr(start, end - start);
+    if (segment == "." || segment == "..") return std::nullopt;
+    start = end + 1;
+  }
+  return decoded;
+}
+
 // A NUL byte would cut the path short in every system call, so such a path names no file.
 bool NamesRegularFile(const IResourceLookup& lookup, const std::string& path) {
   return path.find('\0') == std::string::npos && lookup.IsRegularFile(path);
+}
+
+// The sources tried for a path, in order: the archive's application folder, the executable's
+// folder, the path as an absolute one.
+TResourceSource FindSource(const std::string& relativePath, const std::string& rawPath, std::string contentType,
+                           const TResourceRequestSettings& settings, const IResourceLookup& lookup) {
+  if (!settings.AppDirName.empty() && lookup.HasArchive()) {
+    std::string entryName = settings.AppDirName + "/" + relativePath;
+    // A name ending with "/" can only be a folder entry, which has no content to serve.
+    if (!entryName.ends_with('/') && lookup.HasEntry(entryName)) {
+      return {TResourceSourceKind::ArchiveEntry, std::move(entryName), std::move(contentType)};
+    }
+  }
+  std::string localPath = settings.AppDirPath + relativePath;
+  if (NamesRegularFile(lookup, localPath)) {
+    return {TResourceSourceKind::DiskFile, std::move(localPath), std::move(contentType)};
+  }
+  if (NamesRegularFile(lookup, rawPath)) return {TResourceSourceKind::DiskFile, rawPath, std::move(contentType)};
+  return {};
 }
 
 }  // namespace
@@ -52,26 +109,31 @@ TResourceSource ResolveResourceRequest(std::string_view uri, const TResourceRequ
   const std::string contentType = TStrUtils::GetFileMIMEType(path);
   const std::string relativePath = ReplaceAll(path, "%20", " ");
 
-  if (!settings.AppDirName.empty() && lookup.HasArchive()) {
-    std::string entryName = settings.AppDirName + "/" + relativePath;
-    // A name ending with "/" can only be a folder entry, which has no content to serve.
-    if (!entryName.ends_with('/') && lookup.HasEntry(entryName)) {
-      return {TResourceSourceKind::ArchiveEntry, std::move(entryName), contentType};
-    }
-  }
-
-  std::string localPath = settings.AppDirPath + relativePath;
-  if (NamesRegularFile(lookup, localPath)) return {TResourceSourceKind::DiskFile, std::move(localPath), contentType};
-
   // file:///home/me/photo.png names the absolute path /home/me/photo.png.
-  std::string rawPath = "/" + path;
-  if (NamesRegularFile(lookup, rawPath)) return {TResourceSourceKind::DiskFile, std::move(rawPath), contentType};
+  TResourceSource source = FindSource(relativePath, "/" + path, contentType, settings, lookup);
+  if (source.Kind != TResourceSourceKind::NotHandled) return source;
 
-  return {};
+  // What that leaves unanswered is tried once more the way a web server reads addresses
+  // (app.js?v=3, page.html#intro, caf%C3%A9.html), so pages run as they do from one.
+  const std::optional<std::string> webPath = WebPathOf(path);
+  if (!webPath || *webPath == relativePath) return {};
+  return FindSource(*webPath, "/" + *webPath, TStrUtils::GetFileMIMEType(*webPath), settings, lookup);
+}
+
+bool IsTextContentType(std::string_view contentType) {
+  std::string type(contentType.substr(0, contentType.find(';')));
+  for (char& c : type) c = AsciiLower(c);
+  static constexpr std::string_view kTextTypes[] = {
+      "application/javascript", "application/x-javascript", "application/ecmascript", "application/json",
+      "application/xml",        "application/manifest+json", "image/svg+xml"};
+  return type.starts_with("text/") || type.ends_with("+xml") || type.ends_with("+json") ||
+         std::find(std::begin(kTextTypes), std::end(kTextTypes), type) != std::end(kTextTypes);
 }
 
 std::string ResourceResponseHeaders(std::string_view contentType) {
-  return "Content-Type: " + std::string(contentType) + "; charset=utf-8";
+  // Binary types go bare: a charset on them makes some consumers (WebAssembly's streaming
+  // compilation among them) refuse the response.
+  return "Content-Type: " + std::string(contentType) + (IsTextContentType(contentType) ? "; charset=utf-8" : "");
 }
 
 }  // namespace velarin

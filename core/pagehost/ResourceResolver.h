@@ -48,10 +48,15 @@ struct TResourceSource {
   std::string ContentType;  // empty when not handled
 };
 
+// The rules of the page host first, exactly; an address they leave unanswered is then read as a
+// web server would (query and fragment left out, every percent-escape decoded) and tried again.
 TResourceSource ResolveResourceRequest(std::string_view uri, const TResourceRequestSettings& settings,
                                        const IResourceLookup& lookup);
 
-// The header lines of a resource response: the content type, always with a UTF-8 charset.
+// Text of some kind: text/*, scripts, JSON, XML and the types built on them (SVG among them).
+bool IsTextContentType(std::string_view contentType);
+
+// The header lines of a resource response: the content type, with a UTF-8 charset for text.
 std::string ResourceResponseHeaders(std::string_view contentType);
 
 }  // namespace velarin

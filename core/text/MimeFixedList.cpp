@@ -402,8 +402,35 @@ constexpr std::array<std::string_view, 384> kFixedMimeList = {
     ".xml=application/xml",
 };
 
+// Types of today's web content that the list above lacks. They come after it, so none of its
+// rows changes, and the system's database still overrides them.
+constexpr std::array<std::string_view, 20> kWebMimeList = {
+    ".mjs=text/javascript",
+    ".json=application/json",
+    ".map=application/json",
+    ".webmanifest=application/manifest+json",
+    ".wasm=application/wasm",
+    ".woff=font/woff",
+    ".woff2=font/woff2",
+    ".ttf=font/ttf",
+    ".otf=font/otf",
+    ".avif=image/avif",
+    ".apng=image/apng",
+    ".opus=audio/ogg",
+    ".oga=audio/ogg",
+    ".flac=audio/flac",
+    ".weba=audio/webm",
+    ".m4v=video/mp4",
+    ".csv=text/csv",
+    ".md=text/markdown",
+    ".vtt=text/vtt",
+    ".ics=text/calendar",
+};
+
 }  // namespace
 
 std::span<const std::string_view> FixedMimeList() { return kFixedMimeList; }
+
+std::span<const std::string_view> WebMimeList() { return kWebMimeList; }
 
 }  // namespace velarin

@@ -96,9 +96,11 @@ TMimeDatabaseSource& ProcessSource() {
 
 TMimeTable TMimeTable::Build(const std::vector<std::string>& mimeTypesTexts) {
   TMimeRows rows;
-  for (const std::string_view line : FixedMimeList()) {
-    const std::size_t equals = line.find('=');
-    rows.Append(line.substr(0, equals), line.substr(equals + 1));
+  for (const auto list : {FixedMimeList(), WebMimeList()}) {
+    for (const std::string_view line : list) {
+      const std::size_t equals = line.find('=');
+      rows.Append(line.substr(0, equals), line.substr(equals + 1));
+    }
   }
   for (const std::string& text : mimeTypesTexts) ApplyMimeTypesText(text, rows);
 

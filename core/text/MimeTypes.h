@@ -17,9 +17,12 @@ inline constexpr std::string_view kDefaultMimeType = "application/octet-stream";
 // the first line of an extension counts.
 std::span<const std::string_view> FixedMimeList();
 
+// The rows for web content that follow the fixed list ("extension=content type").
+std::span<const std::string_view> WebMimeList();
+
 class TMimeTable {
 public:
-  // The fixed list, then each text in the mime.types format ("type ext1 ext2 ...", "#" starts
+  // The fixed list and the web rows after it, then each text in the mime.types format ("type ext1 ext2 ...", "#" starts
   // a comment) applied over it in order. A later text wins over an earlier one, and within a
   // text a later line naming an extension wins over an earlier one.
   static TMimeTable Build(const std::vector<std::string>& mimeTypesTexts);

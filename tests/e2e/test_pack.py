@@ -166,11 +166,19 @@ class Refusals(unittest.TestCase):
              "application folder not found"),
             ("missing start page", dict(files={"app/main.html": "x"}), "start page not found"),
             ("missing custom start page", dict(ini=ini + "IndexHtml=start.html?x=1\n"), "start.html"),
+            ("file name not UTF-8", dict(files={"app/index.html": "x", "app/\udcff.txt": "x"}), "is not UTF-8 text"),
         ]
         for name, project, message in cases:
             with self.subTest(name):
                 project_dir = write_project(self.root / name.replace(" ", "_"), **project)
                 self.check_refused(["-o", self.out_dir / "app", project_dir], message)
+
+    def test_names_that_differ_only_in_case_are_packed_with_a_warning(self):
+        project_dir = write_project(self.root / "twins", files={"app/index.html": "x", "app/Logo.png": "a",
+                                                                "app/logo.png": "b"})
+        result = run([PACK, "-o", self.out_dir / "app", project_dir], cwd=self.out_dir)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("warning: app/logo.png differs from app/Logo.png only in letter case", result.stderr)
 
     def test_settings_file_that_is_a_folder(self):
         project_dir = write_project(self.root / "p", ini=None)

@@ -34,7 +34,7 @@ const checks = {
   spaceEscape: async () => (await text("my%20page.html")) === "spaced",
   besideExecutable: async () => JSON.parse(await text("data.json")).beside === true,
   otherEscape: async () => await fails("my%70age.html"),
-  query: async () => await fails("index.html?x=1"),
+  query: async () => (await text("index.html?x=1")).includes("page-marker"),
 };
 window.addEventListener("load", async () => {
   const failed = [];

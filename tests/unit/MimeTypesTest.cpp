@@ -103,13 +103,29 @@ TEST(MimeFixedList, GivesTheWebContentTypes) {
       {{".dist", ".distz", ".mpkg", ".pkg"}, "vnd.apple.installer+xml"},
       {{".mht"}, "message/rfc822"},
       {{".nml"}, "animation/narrative"},
-      // Common web files the list leaves to the system's database.
-      {{".json", ".mjs", ".wasm", ".woff", ".woff2", ".ttf", ".otf", ".eot", ".map", ".csv", ".md"},
-       "application/octet-stream"},
+      // Web files the fixed list lacks have rows of their own after it.
+      {{".mjs"}, "text/javascript"},
+      {{".json", ".map"}, "application/json"},
+      {{".webmanifest"}, "application/manifest+json"},
+      {{".wasm"}, "application/wasm"},
+      {{".woff2"}, "font/woff2"},
+      {{".avif"}, "image/avif"},
+      {{".opus"}, "audio/ogg"},
+      {{".csv"}, "text/csv"},
+      {{".eot"}, "application/octet-stream"},
   };
   const TMimeTable table = TMimeTable::Build({});
   for (const auto& [extensions, type] : rows)
     for (const std::string& extension : extensions) EXPECT_EQ(table.Lookup("file" + extension), type) << extension;
+}
+
+TEST(MimeFixedList, WebRowsAddExtensionsAndChangeNoFixedRow) {
+  std::set<std::string> fixed;
+  for (const std::string_view line : FixedMimeList()) fixed.insert(std::string(line.substr(0, line.find('='))));
+  for (const std::string_view line : WebMimeList()) {
+    EXPECT_EQ(fixed.count(std::string(line.substr(0, line.find('=')))), 0u) << line << " would never count";
+    EXPECT_EQ(line, Lower(line)) << "rows are stored in lower case";
+  }
 }
 
 TEST(MimeTable, TakesTheExtensionFromTheLastDotOfTheName) {
@@ -120,7 +136,7 @@ TEST(MimeTable, TakesTheExtensionFromTheLastDotOfTheName) {
   const std::vector<TCase> cases = {
       {"app.js", "text/javascript"},
       {"photo.PNG", "image/x-png"},
-      {"data.json", "application/octet-stream"},
+      {"data.eot", "application/octet-stream"},
       {"README", "application/octet-stream"},
       {"archive.", "application/octet-stream"},
       {"old.dir/readme", "application/octet-stream"},
@@ -145,7 +161,8 @@ TEST(MimeTable, TakesTheExtensionFromTheLastDotOfTheName) {
 TEST(MimeTable, OverlaysApplyInOrderOverTheFixedList) {
   const std::string system =
       "# system database\n"
-      "application/json\t\tjson\n"
+      "application/vnd.ms-fontobject\t\teot\n"
+      "application/x-json json\n"
       "image/png png\n"
       "text/x-system js mjs\n"
       "Application/X-Upper UPX .DotExt\r\n"
@@ -158,7 +175,8 @@ TEST(MimeTable, OverlaysApplyInOrderOverTheFixedList) {
   const TMimeTable table = TMimeTable::Build({system, user});
 
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"data.json", "application/json"},      // the system adds a key
+      {"font.eot", "application/vnd.ms-fontobject"},  // the system adds a key
+      {"data.json", "application/x-json"},    // the system beats the web rows
       {"photo.png", "image/png"},             // the system beats the fixed list
       {"app.js", "text/x-user"},              // the user beats the system
       {"module.mjs", "text/x-system"},
@@ -209,11 +227,11 @@ TEST(MimeTable, ProcessTableIsBuiltOnceFromTheSource) {
         int reads = 0;
         SetMimeDatabaseSource([&reads] {
           ++reads;
-          return std::vector<std::string>{"application/json json\n"};
+          return std::vector<std::string>{"application/x-json json\n"};
         });
-        const bool sourceUsed = TStrUtils::GetFileMIMEType("data.json") == "application/json";
+        const bool sourceUsed = TStrUtils::GetFileMIMEType("data.json") == "application/x-json";
         SetMimeDatabaseSource([] { return std::vector<std::string>{"text/x-late json\n"}; });
-        const bool builtOnce = TStrUtils::GetFileMIMEType("data.json") == "application/json" && reads == 1;
+        const bool builtOnce = TStrUtils::GetFileMIMEType("data.json") == "application/x-json" && reads == 1;
         std::exit(sourceUsed && builtOnce ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

@@ -50,7 +50,9 @@ protected:
     }
 
     FArchiveBytes = BuildArchive({"app/", "app/index.html", "app/my page.html", "app/caf\xC3\xA9.html",
-                                  "app/page.html", "app/sub/", "app/sub/deep.css", "other/secret.html"});
+                                  "app/page.html", "app/sub/", "app/sub/deep.css", "other/secret.html", "app/app.js",
+                                  "app/a#b.txt", "app/a+b.txt", "app/100%.txt",
+                                  "app/\xE6\x97\xA5\xE6\x9C\xAC/\xE3\x83\x86.json"});
     FArchive.SetPassword(kArchivePassword);
     ASSERT_TRUE(FArchive.Open(reinterpret_cast<const std::uint8_t*>(FArchiveBytes.data()), FArchiveBytes.size()));
   }
@@ -86,26 +88,41 @@ std::string Expand(std::string text, const std::string& root, const std::string&
 }
 
 TEST_F(ResourceResolverTest, MapsFileUrlsToArchiveEntriesFilesBesideTheExecutableAndAbsolutePaths) {
-  const std::string kOctets(kDefaultMimeType);
   const std::vector<TResolveCase> cases = {
       // The archive comes first, even when the same file lies beside the executable.
       {"file:///index.html", ArchiveEntry, "app/index.html", "text/html"},
       {"file:///Index.HTML", ArchiveEntry, "app/Index.HTML", "text/html"},
       {"FILE:///index.html", ArchiveEntry, "app/index.html", "text/html"},
       {"file:///sub/deep.css", ArchiveEntry, "app/sub/deep.css", "text/css"},
-      // Only "%20" is decoded.
+      // "%20" is decoded first; what is still unanswered is then read as a web server would.
       {"file:///my%20page.html", ArchiveEntry, "app/my page.html", "text/html"},
-      {"file:///caf%C3%A9.html", NotHandled, "", ""},
-      // A query stays part of the name.
-      {"file:///page.html?x=1", NotHandled, "", ""},
+      {"file:///caf%C3%A9.html", ArchiveEntry, "app/caf\xC3\xA9.html", "text/html"},
+      {"file:///page.html?x=1", ArchiveEntry, "app/page.html", "text/html"},
+      {"file:///page.html#intro", ArchiveEntry, "app/page.html", "text/html"},
+      {"file:///app.js?v=3", ArchiveEntry, "app/app.js", "text/javascript"},
+      {"file:///my%20page.html?lang=en#top", ArchiveEntry, "app/my page.html", "text/html"},
+      {"file:///a%23b.txt", ArchiveEntry, "app/a#b.txt", "text/plain"},
+      {"file:///a%2Bb.txt", ArchiveEntry, "app/a+b.txt", "text/plain"},
+      {"file:///a+b.txt", ArchiveEntry, "app/a+b.txt", "text/plain"},
+      {"file:///100%25.txt", ArchiveEntry, "app/100%.txt", "text/plain"},
+      {"file:///%E6%97%A5%E6%9C%AC/%E3%83%86.json", ArchiveEntry, "app/\xE6\x97\xA5\xE6\x9C\xAC/\xE3\x83\x86.json",
+       "application/json"},
+      {"file:///data/list.json?x", DiskFile, "<bin>data/list.json", "application/json"},
+      {"file://<root>/pictures/photo.png?x=1", DiskFile, "<root>/pictures/photo.png", "image/x-png"},
+      // Escapes never make a name the plain address could not: no dot segments, no NUL.
+      {"file:///..%2Fother/secret.html", NotHandled, "", ""},
+      {"file:///%2E%2E/other/secret.html", NotHandled, "", ""},
+      {"file:///sub/%2E%2E/index.html", NotHandled, "", ""},
+      {"file:///index.html%00", NotHandled, "", ""},
+      {"file:///index.html%", NotHandled, "", ""},
       // Every further "file:///" is removed as well, in its exact case only.
       {"file:///file:///index.html", ArchiveEntry, "app/index.html", "text/html"},
       {"file:///FILE:///index.html", NotHandled, "", ""},
       // Only the application's own folder of the archive.
       {"file:///../other/secret.html", NotHandled, "", ""},
       // Beside the executable.
-      {"file:///data/list.json", DiskFile, "<bin>data/list.json", kOctets},
-      {"file:///data/my%20list.json", DiskFile, "<bin>data/my list.json", kOctets},
+      {"file:///data/list.json", DiskFile, "<bin>data/list.json", "application/json"},
+      {"file:///data/my%20list.json", DiskFile, "<bin>data/my list.json", "application/json"},
       {"file:///../outside.txt", DiskFile, "<bin>../outside.txt", "text/plain"},
       // Absolute paths, taken as written: "%20" stays.
       {"file://<root>/pictures/photo.png", DiskFile, "<root>/pictures/photo.png", "image/x-png"},
@@ -172,9 +189,16 @@ TEST_F(ResourceResolverTest, NothingIsHandledWhenRequestsAreNotHandled) {
   }
 }
 
-TEST(ResourceResponseHeaders, CarryTheUtf8CharsetForEveryType) {
-  EXPECT_EQ(ResourceResponseHeaders("text/html"), "Content-Type: text/html; charset=utf-8");
-  EXPECT_EQ(ResourceResponseHeaders("image/x-png"), "Content-Type: image/x-png; charset=utf-8");
+TEST(ResourceResponseHeaders, CarryTheUtf8CharsetForTextOnly) {
+  for (const char* type : {"text/html", "text/javascript", "TEXT/CSS", "application/json", "application/javascript",
+                           "image/svg+xml", "application/xhtml+xml", "application/rss+xml", "application/manifest+json",
+                           "text/xml"}) {
+    EXPECT_EQ(ResourceResponseHeaders(type), "Content-Type: " + std::string(type) + "; charset=utf-8");
+  }
+  for (const char* type : {"image/x-png", "application/wasm", "video/webm", "audio/ogg", "font/woff2",
+                           "application/octet-stream", "application/pdf", "application/ogg"}) {
+    EXPECT_EQ(ResourceResponseHeaders(type), "Content-Type: " + std::string(type));
+  }
 }
 
 }  // namespace
