@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Start-up figures of a packaged application, each next to a minimal WebKitGTK viewer showing
-the same page from disk: process start to the start page's load event (the demo application,
+the same page from disk (and, for the 500 assets, served by python3 -m http.server): process start to the start page's load event (the demo application,
 and a page with 500 small assets), and the runtime's peak memory with a 100 MiB archive.
 Both programs report the load event by their window title, read with xdotool. Run under a
 display: xvfb-run -a python3 bench/bench_startup.py [build/bin]. Prints figures, asserts nothing."""
@@ -64,29 +64,59 @@ def packaged(project, work):
     return exe
 
 
-def compare(label, project, work):
+class StaticServer:
+    """python3 -m http.server on 127.0.0.1 serving a folder, on the other CPU than the viewers."""
+
+    def __init__(self, folder):
+        self.process = subprocess.Popen(["taskset", "-c", "0", sys.executable, "-m", "http.server", "--bind",
+                                         "127.0.0.1", "0"], cwd=folder, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
+        line = self.process.stdout.readline()  # "Serving HTTP on 127.0.0.1 port N (...) ..."
+        self.origin = "http://127.0.0.1:%s" % line.split(" port ")[1].split()[0]
+
+    def close(self):
+        stop(self.process)
+
+
+def compare(label, project, work, over_http=False):
+    """Alternates the runtime and the minimal viewer (and, with over_http, the viewer on a static
+    web server), each pinned to one CPU."""
     exe = packaged(project, work)
-    first, ours, floor = [], [], []
-    for round_ in range(ROUNDS):
-        home = work / ("home-%s-%d" % (project.name, round_))
-        env = dict(os.environ, HOME=str(home), XDG_DATA_HOME=str(home / "data"), XDG_RUNTIME_DIR=str(home),
-                   XDG_CACHE_HOME=str(home / "cache"))
-        home.mkdir()
-        # The first start of an application extracts the engine module into its cache folder.
-        ms, process = time_until_loaded([str(exe)], env)
-        stop(process)
-        first.append(ms)
-        ms, process = time_until_loaded([str(exe)], env)
-        stop(process)
-        ours.append(ms)
-        ms, process = time_until_loaded([str(BIN / "bench_browser"), "--view", (project / "app" / "index.html").as_uri()],
-                                        env)
-        stop(process)
-        floor.append(ms)
-        shutil.rmtree(home, ignore_errors=True)
+    server = StaticServer(project / "app") if over_http else None
+    pin = ["taskset", "-c", "1"]
+    first, ours, floor, http = [], [], [], []
+    try:
+        for round_ in range(ROUNDS):
+            home = work / ("home-%s-%d" % (project.name, round_))
+            env = dict(os.environ, HOME=str(home), XDG_DATA_HOME=str(home / "data"), XDG_RUNTIME_DIR=str(home),
+                       XDG_CACHE_HOME=str(home / "cache"))
+            home.mkdir()
+            # The first start of an application extracts the engine module into its cache folder.
+            ms, process = time_until_loaded(pin + [str(exe)], env)
+            stop(process)
+            first.append(ms)
+            ms, process = time_until_loaded(pin + [str(exe)], env)
+            stop(process)
+            ours.append(ms)
+            viewer = pin + [str(BIN / "bench_browser"), "--view"]
+            ms, process = time_until_loaded(viewer + [(project / "app" / "index.html").as_uri()], env)
+            stop(process)
+            floor.append(ms)
+            if server:
+                ms, process = time_until_loaded(viewer + [server.origin + "/index.html"], env)
+                stop(process)
+                http.append(ms)
+            shutil.rmtree(home, ignore_errors=True)
+    finally:
+        if server:
+            server.close()
     o, f, s = statistics.median(ours), statistics.median(floor), statistics.median(first)
     print("%s: %.0f ms from process start to the load event (minimal WebKitGTK viewer from disk %.0f ms, ratio %.2f); "
           "%.0f ms at the first start, which extracts the engine module" % (label, o, f, o / f, s))
+    if server:
+        h = statistics.median(http)
+        print("%s: minimal WebKitGTK viewer on python3 -m http.server %.0f ms; runtime / that %.2f"
+              % (label, h, o / h))
 
 
 def peak_of(exe, home):
@@ -129,7 +159,7 @@ def main():
                   "".join('<img src="img/i%03d.svg" width="8" height="8">' % i for i in range(500)) + LOAD_REPORTER}
         assets.update({"img/i%03d.svg" % i: '<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">'
                        '<rect width="8" height="8" fill="#%06x"/></svg>' % (i * 33211) for i in range(500)})
-        compare("page with 500 small assets", make_project(work / "assets", assets), work)
+        compare("page with 500 small assets", make_project(work / "assets", assets), work, over_http=True)
         peak_memory(work)
 
 

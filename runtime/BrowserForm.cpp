@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <utility>
 
 namespace velarin::runtime {
 
@@ -42,6 +43,7 @@ void StyleProgressBar(GtkWidget* bar) {
 
 TBrowserForm::TBrowserForm(IEngineLoader& loader, IUiQueue& queue)
     : AppDirPath(platform::RunningExecutablePath().parent_path().string() + "/"),
+      FQueue(queue),
       FBox(platform::RefGObject(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))),
       FProgressBar(platform::RefGObject(gtk_progress_bar_new())) {
   StyleProgressBar(FProgressBar.get());
@@ -62,8 +64,11 @@ TBrowserForm::TBrowserForm(IEngineLoader& loader, IUiQueue& queue)
   browser.OnWebResourceRequested = [this](TCustomEdgeBrowser&, TWebResourceRequestedEventArgs& args) {
     EdgeBrowserWebResourceRequested(args);
   };
-  browser.OnNavigationCompleted = [this](TCustomEdgeBrowser&, bool, engine::TWebErrorStatus) {
-    EdgeBrowserNavigationCompleted();
+  browser.OnNavigationStarting = [this](TCustomEdgeBrowser&, TNavigationStartingEventArgs& args) {
+    if (args.ArgsInterface().get_Uri(FNavigatingUri) < 0) FNavigatingUri.clear();
+  };
+  browser.OnNavigationCompleted = [this](TCustomEdgeBrowser&, bool success, engine::TWebErrorStatus status) {
+    EdgeBrowserNavigationCompleted(success, status);
   };
   browser.OnPermissionRequested = [this](TCustomEdgeBrowser&, TPermissionRequestedEventArgs& args) {
     EdgeBrowserPermissionRequested(args);
@@ -120,7 +125,8 @@ void TBrowserForm::ApplySettings() {
   settings->put_IsScriptEnabled(true);
   settings->put_IsStatusBarEnabled(false);
   settings->put_IsWebMessageEnabled(true);
-  settings->put_IsBuiltInErrorPageEnabled(true);
+  // The page host shows its own error pages, which lead back to the application.
+  settings->put_IsBuiltInErrorPageEnabled(false);
   settings->put_IsZoomControlEnabled(AllowZoom);
   settings->put_AreDevToolsEnabled(AllowDebug);
   settings->put_AreDefaultContextMenusEnabled(AllowContextMenu);
@@ -138,7 +144,13 @@ void TBrowserForm::EdgeBrowserWebResourceRequested(TWebResourceRequestedEventArg
     case TResourceSourceKind::NotHandled:
       // An application address that names nothing gets a real 404, as from a web server: fetch
       // sees the status, elements their error event, and a document a page that leads back.
-      if (HandleRequests && IsApplicationPage(uri)) AnswerFailure(args, uri, 404, "Not Found", "Page not found");
+      if (!HandleRequests || !IsApplicationPage(uri)) return;
+      if (const auto failure = ParseLoadFailurePageUrl(uri)) {
+        Answer(args, BuildErrorPage(failure->Uri, LoadFailureText(failure->Status), HomePageURL), 200, "OK",
+               ResourceResponseHeaders("text/html"));
+      } else {
+        AnswerFailure(args, uri, 404, "Not Found", "Page not found");
+      }
       return;
     case TResourceSourceKind::ArchiveEntry:
       // A damaged entry is never served in part as if it were whole.
@@ -212,9 +224,22 @@ std::string TBrowserForm::CurrentSource() {
   return uri;
 }
 
-void TBrowserForm::EdgeBrowserNavigationCompleted() {
+void TBrowserForm::EdgeBrowserNavigationCompleted(bool success, engine::TWebErrorStatus status) {
   StopProgress();
   gtk_widget_hide(FProgressBar.get());
+  // A web address that failed is explained by a page of the application, which leads back to
+  // its start page. The application's own addresses answer with such a page themselves.
+  // The view may already show the page before, or nothing: the address is the navigation's.
+  const std::string failed = std::exchange(FNavigatingUri, std::string());
+  if (success || status == engine::TWebErrorStatus::OperationCanceled || failed.empty() ||
+      IsApplicationPage(failed)) {
+    return;
+  }
+  std::fprintf(stderr, "velarin: %s: %s\n", failed.c_str(), LoadFailureText(status).c_str());
+  // Posted: a load is not started from inside the engine's report of another.
+  FQueue.Post([alive = std::weak_ptr<TBrowserForm*>(FAlive), url = LoadFailurePageUrl(failed, status)] {
+    if (const auto self = alive.lock()) (*self)->FEdgeBrowser->Navigate(url);
+  });
 }
 
 }  // namespace velarin::runtime

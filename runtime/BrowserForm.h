@@ -65,15 +65,19 @@ private:
               const std::string& headers);
   void EdgeBrowserNewWindowRequested(TNewWindowRequestedEventArgs& args);
   void EdgeBrowserPermissionRequested(TPermissionRequestedEventArgs& args);
-  void EdgeBrowserNavigationCompleted();
+  void EdgeBrowserNavigationCompleted(bool success, engine::TWebErrorStatus status);
   void ApplySettings();
   void StopProgress();
   static gboolean PulseProgress(gpointer bar);
 
+  IUiQueue& FQueue;
   platform::TGObjectPtr<GtkWidget> FBox;
   platform::TGObjectPtr<GtkWidget> FProgressBar;
   guint FPulseSource = 0;
   TNewWindowPolicy FNewWindowPolicy;
+  std::string FNavigatingUri;  // the address of the main frame's navigation under way
+  // Procedures posted to the queue run only while this lives.
+  std::shared_ptr<TBrowserForm*> FAlive = std::make_shared<TBrowserForm*>(this);
   std::unique_ptr<platform::TGtkControlWindow> FControlWindow;
   // Declared last: the control goes first, while its window still exists.
   std::unique_ptr<TEdgeBrowser> FEdgeBrowser;

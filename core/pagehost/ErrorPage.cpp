@@ -1,7 +1,13 @@
 #include "core/pagehost/ErrorPage.h"
 
+#include "core/text/PercentEncoding.h"
+
+#include <charconv>
+
 namespace velarin {
 namespace {
+
+constexpr std::string_view kLoadFailurePrefix = "file:///velarin:load-failed?status=";
 
 std::string EscapeHtml(std::string_view text) {
   std::string escaped;
@@ -29,6 +35,51 @@ std::string BuildErrorPage(std::string_view address, std::string_view what, std:
          EscapeHtml(startPageUrl) + "\">Back to the start page</a></p>"
          // Focused, so that Enter leads back: WebKit does not move the focus to links with Tab.
          "<script>document.links[0].focus();</script></body></html>";
+}
+
+std::string LoadFailureText(engine::TWebErrorStatus status) {
+  using enum engine::TWebErrorStatus;
+  switch (status) {
+    case HostNameNotResolved: return "The server's name could not be found";
+    case CannotConnect:
+    case ServerUnreachable: return "The server could not be reached";
+    case Timeout: return "The server took too long to answer";
+    case ConnectionAborted:
+    case ConnectionReset:
+    case Disconnected: return "The connection was lost";
+    case CertificateCommonNameIsIncorrect:
+    case CertificateExpired:
+    case ClientCertificateContainsErrors:
+    case CertificateRevoked:
+    case CertificateIsInvalid: return "The server's certificate is not valid";
+    case ErrorHttpInvalidServerResponse: return "The server's answer could not be understood";
+    case RedirectFailed: return "The server sent the page elsewhere, where it could not be loaded";
+    case OperationCanceled: return "The load was cancelled";
+    case Unknown:
+    case UnexpectedError: break;
+  }
+  return "The page could not be loaded";
+}
+
+std::string LoadFailurePageUrl(std::string_view failedUri, engine::TWebErrorStatus status) {
+  return std::string(kLoadFailurePrefix) + std::to_string(static_cast<int>(status)) +
+         "&address=" + PercentEncode(failedUri);
+}
+
+std::optional<TLoadFailure> ParseLoadFailurePageUrl(std::string_view uri) {
+  if (!uri.starts_with(kLoadFailurePrefix)) return std::nullopt;
+  uri.remove_prefix(kLoadFailurePrefix.size());
+  int status = 0;
+  const auto [end, error] = std::from_chars(uri.data(), uri.data() + uri.size(), status);
+  constexpr std::string_view kAddress = "&address=";
+  const std::string_view rest(end, static_cast<std::size_t>(uri.data() + uri.size() - end));
+  if (error != std::errc() || !rest.starts_with(kAddress) || status < 0 ||
+      status > static_cast<int>(engine::TWebErrorStatus::UnexpectedError)) {
+    return std::nullopt;
+  }
+  std::optional<std::string> address = PercentDecode(rest.substr(kAddress.size()));
+  if (!address) return std::nullopt;
+  return TLoadFailure{std::move(*address), static_cast<engine::TWebErrorStatus>(status)};
 }
 
 }  // namespace velarin

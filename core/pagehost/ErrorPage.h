@@ -2,6 +2,9 @@
 // The page shown for an address of the application that cannot be served: it names the
 // address, says what happened and leads back to the start page.
 
+#include "core/browser/EngineInterface.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,5 +12,20 @@ namespace velarin {
 
 // `what` is a short sentence; every text is escaped for HTML.
 std::string BuildErrorPage(std::string_view address, std::string_view what, std::string_view startPageUrl);
+
+// A sentence saying why a load failed.
+std::string LoadFailureText(engine::TWebErrorStatus status);
+
+// A web address that failed to load is shown through an address of the application that names
+// it, so that the page explaining it is one of the application's, with a working link back.
+std::string LoadFailurePageUrl(std::string_view failedUri, engine::TWebErrorStatus status);
+
+struct TLoadFailure {
+  std::string Uri;
+  engine::TWebErrorStatus Status;
+};
+
+// The failure a LoadFailurePageUrl names; nothing for any other address.
+std::optional<TLoadFailure> ParseLoadFailurePageUrl(std::string_view uri);
 
 }  // namespace velarin

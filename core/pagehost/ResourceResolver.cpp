@@ -1,6 +1,7 @@
 #include "core/pagehost/ResourceResolver.h"
 
 #include "core/archive/AppArchive.h"
+#include "core/text/PercentEncoding.h"
 #include "core/text/StrUtils.h"
 #include "core/text/TextReplace.h"
 
@@ -25,32 +26,13 @@ bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix)
   return true;
 }
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The path as a web server reads the address: query and fragment left out, every escape
 // decoded. Nothing for a malformed escape, a NUL byte, or a "." or ".." segment (which the
 // engine would have resolved had they been written plainly).
 std::optional<std::string> WebPathOf(std::string_view path) {
-  path = path.substr(0, path.find_first_of("?#"));
-  std::string decoded;
-  decoded.reserve(path.size());
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] != '%') {
-      decoded += path[i];
-      continue;
-    }
-    if (i + 2 >= path.size()) return std::nullopt;
-    const int high = HexDigitValue(path[i + 1]);
-    const int low = HexDigitValue(path[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
-    decoded += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
+  std::optional<std::string> web = PercentDecode(path.substr(0, path.find_first_of("?#")));
+  if (!web) return std::nullopt;
+  const std::string& decoded = *web;
   if (decoded.find('\0') != std::string::npos) return std::nullopt;
   for (std::size_t start = 0; start <= decoded.size();) {
     const std::size_t end = std::min(decoded.find('/', start), decoded.size());
@@ -58,7 +40,7 @@ std::optional<std::string> WebPathOf(std::string_view path) {
     if (segment == "." || segment == "..") return std::nullopt;
     start = end + 1;
   }
-  return decoded;
+  return web;
 }
 
 // A NUL byte would cut the path short in every system call, so such a path names no file.

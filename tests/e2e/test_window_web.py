@@ -1,6 +1,7 @@
 """A page as a static web server would serve it: the fixture checks each web feature itself and
 reports through the bridge; missing files answer 404 with a page that leads back."""
 
+import socket
 import unittest
 
 from window_e2e import FixtureRun, PackagedApp, fixture_page, press_until, wait_for_window, windows_named
@@ -68,19 +69,27 @@ class WebFeatures(unittest.TestCase):
         self.assertEqual(self.stderr.count("file:///missing.png: 404 Not Found"), 1, self.stderr)
 
 
-class MissingPage(unittest.TestCase):
-    def test_a_missing_page_says_so_and_leads_back_to_the_start_page(self):
+class FailedLoads(unittest.TestCase):
+    def test_a_failed_page_says_why_and_leads_back_to_the_start_page(self):
+        with socket.socket() as probe:  # a port nothing listens on
+            probe.bind(("127.0.0.1", 0))
+            closed_port = probe.getsockname()[1]
+        cases = [("missing file", "file:///no%20such<page>.html", "^Page not found$"),
+                 ("web address refused", "http://127.0.0.1:%d/x" % closed_port, "^The server could not be reached$")]
         ini = "[App]\nID=com.example.missing\nName=Missing Fixture\nDirName=app\nDynamicAppTitle=1\n"
-        app = PackagedApp(ini, {"app/index.html": "<!doctype html><title>start-page</title><p>start"})
-        try:
-            app.start("com.example.missing", "file:///no%20such<page>.html")
-            window = wait_for_window("^Page not found$", visible=True, timeout=30)
-            self.assertIsNotNone(window)
-            # The link back has the focus.
-            self.assertTrue(press_until(window, "Return", lambda: windows_named("^start-page$")))
-        finally:
-            app.stop()
-
+        for label, address, title in cases:
+            with self.subTest(label):
+                app = PackagedApp(ini, {"app/index.html": "<!doctype html><title>start-page</title><p>start"})
+                try:
+                    process = app.start("com.example.missing", address)
+                    window = wait_for_window(title, visible=True, timeout=30)
+                    self.assertIsNotNone(window)
+                    # The link back has the focus.
+                    self.assertTrue(press_until(window, "Return", lambda: windows_named("^start-page$")))
+                    process.kill()
+                    self.assertIn(address.split("<")[0], process.communicate(timeout=30)[1].decode())
+                finally:
+                    app.stop()
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
