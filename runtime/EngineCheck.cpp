@@ -30,6 +30,15 @@ bool UserAcceptsInstallation() {
   return answer != mrCancel;
 }
 
+// What the installation flow placed in the cache folder: the engine module, which the next start
+// extracts again, and the installer. The engine's stored data of the application (local storage,
+// databases, cookies) lives in the same folder and stays.
+void RemoveInstallationFiles(const fs::path& installer) {
+  std::error_code error;
+  fs::remove(WebView2LoaderPath, error);
+  fs::remove(installer, error);
+}
+
 }  // namespace
 
 bool EnsureEngineAvailable(const TStartupState& state) {
@@ -41,13 +50,13 @@ bool EnsureEngineAvailable(const TStartupState& state) {
     ShowStartupError(TMessageIndex::EngineRequired, true);
     return false;
   }
+  const fs::path installer = state.AppCacheDirPath + std::string(kInstallerEntry);
   if (!UserAcceptsInstallation()) {
-    TSysUtils::DeleteDirectory(state.AppCacheDirPath);
+    RemoveInstallationFiles(installer);
     ShowStartupError(TMessageIndex::CannotContinue, true);
     return false;
   }
 
-  const fs::path installer = state.AppCacheDirPath + std::string(kInstallerEntry);
   // A file left by an earlier, interrupted attempt is run as it is.
   ExtractEntryOnce(state.ExeZip, kInstallerEntry, installer, fs::perms::owner_all);
   TEdgeInstallerForm busy(state.ProjectINI, state.AppName);
@@ -56,7 +65,7 @@ bool EnsureEngineAvailable(const TStartupState& state) {
   TSysUtils::ShellExecAsAdminAndWait(installer.string(), "");
 
   if (!TSysUtils::CheckEdgeIsInstalled(WebView2LoaderPath)) {
-    TSysUtils::DeleteDirectory(state.AppCacheDirPath);
+    RemoveInstallationFiles(installer);
     ShowStartupError(TMessageIndex::InstallationCancelled, true);
     return false;
   }

@@ -38,8 +38,11 @@ class EngineApp(PackagedApp):
         (fake_bin / "pkexec").write_text(pkexec)
         (fake_bin / "pkexec").chmod(0o755)
         self.path = str(fake_bin) + ":" + os.environ["PATH"]
+        # What the engine stored for the application in an earlier run.
+        self.stored = self.cache / "Linux64" / "data" / "localstorage" / "stored.sqlite3"
+        self.stored.parent.mkdir(parents=True)
+        self.stored.write_text("kept")
         if left_over_installer is not None:
-            self.cache.mkdir(parents=True)
             (self.cache / INSTALLER).write_text(self.script(left_over_installer))
             (self.cache / INSTALLER).chmod(0o700)
 
@@ -83,10 +86,15 @@ class EngineCheck(unittest.TestCase):
 
         self.run_case(EngineApp(DEFAULT_INI + "EdgeInstaller=0\n", INSTALLS_ENGINE), test)
 
-    def test_declining_the_offer_deletes_the_cache_folder(self):
+    def assert_only_installation_files_removed(self, app):
+        self.assertTrue(wait_until(lambda: not app.module.exists()), "the engine module is still there")
+        self.assertFalse((app.cache / INSTALLER).exists(), "the installer is still there")
+        self.assertEqual(app.stored.read_text(), "kept", "the application's stored data was lost")
+
+    def test_declining_the_offer_removes_the_module_and_keeps_stored_data(self):
         def test(app, process):
             self.answer("^Confirm$", "Escape", lambda: not windows_named("^Confirm$", visible=True))
-            self.assertTrue(wait_until(lambda: not app.cache.exists()), "the cache folder is still there")
+            self.assert_only_installation_files_removed(app)
             self.dismiss_error(process)
             self.assertFalse((app.marks / "ran").exists())
 
@@ -103,7 +111,7 @@ class EngineCheck(unittest.TestCase):
 
         self.run_case(EngineApp(DEFAULT_INI + "DynamicAppTitle=1\n", INSTALLS_ENGINE), test)
 
-    def test_failed_installation_deletes_the_cache_folder(self):
+    def test_failed_installation_removes_the_module_and_keeps_stored_data(self):
         # The installer left in the cache folder by an earlier attempt runs, not the archive's.
         def test(app, process):
             self.answer("^Confirm$", "Return", lambda: (app.marks / "ran").exists())
@@ -116,7 +124,7 @@ class EngineCheck(unittest.TestCase):
             self.assertIsNotNone(wait_for_window("^Error$", visible=True, timeout=30))
             # The error is shown over the busy window.
             self.assertTrue(windows_named("^Fixture App$", visible=True))
-            self.assertFalse(app.cache.exists(), "the cache folder is still there")
+            self.assert_only_installation_files_removed(app)
             self.dismiss_error(process)
 
         self.run_case(EngineApp(DEFAULT_INI, INSTALLS_ENGINE, left_over_installer=WAITING_FAILURE), test)
@@ -125,7 +133,7 @@ class EngineCheck(unittest.TestCase):
         def test(app, process):
             self.answer("^Confirm$", "Return", lambda: windows_named("^Error$", visible=True))
             self.assertTrue(windows_named("^Fixture App$", visible=True))
-            self.assertFalse(app.cache.exists(), "the cache folder is still there")
+            self.assert_only_installation_files_removed(app)
             self.assertFalse((app.marks / "ran").exists())
             self.dismiss_error(process)
 
