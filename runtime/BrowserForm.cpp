@@ -8,6 +8,7 @@
 #include "platform/ProcessLaunch.h"
 #include "resources/ExternalScript.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -69,6 +70,9 @@ TBrowserForm::TBrowserForm(IEngineLoader& loader, IUiQueue& queue)
   };
   browser.OnNavigationCompleted = [this](TCustomEdgeBrowser&, bool success, engine::TWebErrorStatus status) {
     EdgeBrowserNavigationCompleted(success, status);
+  };
+  browser.OnProcessFailed = [this](TCustomEdgeBrowser&, engine::TProcessFailedKind kind) {
+    EdgeBrowserProcessFailed(kind);
   };
   browser.OnPermissionRequested = [this](TCustomEdgeBrowser&, TPermissionRequestedEventArgs& args) {
     EdgeBrowserPermissionRequested(args);
@@ -146,7 +150,7 @@ void TBrowserForm::EdgeBrowserWebResourceRequested(TWebResourceRequestedEventArg
       // sees the status, elements their error event, and a document a page that leads back.
       if (!HandleRequests || !IsApplicationPage(uri)) return;
       if (const auto failure = ParseLoadFailurePageUrl(uri)) {
-        Answer(args, BuildErrorPage(failure->Uri, LoadFailureText(failure->Status), HomePageURL), 200, "OK",
+        Answer(args, BuildErrorPage(failure->Uri, failure->What, HomePageURL), 200, "OK",
                ResourceResponseHeaders("text/html"));
       } else {
         AnswerFailure(args, uri, 404, "Not Found", "Page not found");
@@ -218,6 +222,29 @@ void TBrowserForm::EdgeBrowserPermissionRequested(TPermissionRequestedEventArgs&
   args.ArgsInterface().put_State(applicationPage ? engine::TPermissionState::Allow : engine::TPermissionState::Deny);
 }
 
+void TBrowserForm::NavigateLater(std::string url) {
+  // Posted: a load is not started from inside the engine's report of another.
+  FQueue.Post([alive = std::weak_ptr<TBrowserForm*>(FAlive), url = std::move(url)] {
+    if (const auto self = alive.lock()) (*self)->FEdgeBrowser->Navigate(url);
+  });
+}
+
+void TBrowserForm::EdgeBrowserProcessFailed(engine::TProcessFailedKind kind) {
+  if (kind != engine::TProcessFailedKind::RenderProcessExited) return;
+  // The page is gone, and with it the application's state in it. Loading the start page again
+  // gives the user the application back; a page that ends its process again at once is not
+  // loaded in a loop but explained.
+  FPageRunning = false;
+  if (OnPageEnded) OnPageEnded();
+  const auto now = std::chrono::steady_clock::now();
+  const bool again = FLastProcessEnd && now - *FLastProcessEnd < kProcessEndRetryPeriod;
+  FLastProcessEnd = now;
+  const std::string page = CurrentSource();
+  std::fprintf(stderr, "velarin: the web process of %s ended; %s\n", page.c_str(),
+               again ? "it ended again at once, so an error page is shown" : "the start page is loaded again");
+  NavigateLater(again ? LoadFailurePageUrl(page, "The page stopped working") : StartPageURL);
+}
+
 std::string TBrowserForm::CurrentSource() {
   std::string uri;
   if (auto webView = FEdgeBrowser->DefaultInterface(); !webView || webView->get_Source(uri) < 0) uri.clear();
@@ -231,15 +258,13 @@ void TBrowserForm::EdgeBrowserNavigationCompleted(bool success, engine::TWebErro
   // its start page. The application's own addresses answer with such a page themselves.
   // The view may already show the page before, or nothing: the address is the navigation's.
   const std::string failed = std::exchange(FNavigatingUri, std::string());
+  if (success) FPageRunning = true;
   if (success || status == engine::TWebErrorStatus::OperationCanceled || failed.empty() ||
       IsApplicationPage(failed)) {
     return;
   }
   std::fprintf(stderr, "velarin: %s: %s\n", failed.c_str(), LoadFailureText(status).c_str());
-  // Posted: a load is not started from inside the engine's report of another.
-  FQueue.Post([alive = std::weak_ptr<TBrowserForm*>(FAlive), url = LoadFailurePageUrl(failed, status)] {
-    if (const auto self = alive.lock()) (*self)->FEdgeBrowser->Navigate(url);
-  });
+  NavigateLater(LoadFailurePageUrl(failed, LoadFailureText(status)));
 }
 
 }  // namespace velarin::runtime

@@ -14,7 +14,10 @@
 
 #include <gtk/gtk.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace velarin::runtime {
@@ -38,6 +41,10 @@ public:
   void ExecuteScript(const std::string& script) override { FEdgeBrowser->ExecuteScript(script); }
   // The address of the document shown, "" before there is one.
   std::string CurrentSource();
+  // Called when the web process ends, before the page host loads a page again.
+  std::function<void()> OnPageEnded;
+  // False from the end of the web process until a page has loaded again: nothing can answer.
+  bool PageRunning() const { return FPageRunning; }
 
   // Configuration, read when the web view has been created or when a request arrives.
   const TAppArchive* ExeZip = nullptr;  // not owned
@@ -66,6 +73,8 @@ private:
   void EdgeBrowserNewWindowRequested(TNewWindowRequestedEventArgs& args);
   void EdgeBrowserPermissionRequested(TPermissionRequestedEventArgs& args);
   void EdgeBrowserNavigationCompleted(bool success, engine::TWebErrorStatus status);
+  void EdgeBrowserProcessFailed(engine::TProcessFailedKind kind);
+  void NavigateLater(std::string url);
   void ApplySettings();
   void StopProgress();
   static gboolean PulseProgress(gpointer bar);
@@ -76,6 +85,10 @@ private:
   guint FPulseSource = 0;
   TNewWindowPolicy FNewWindowPolicy;
   std::string FNavigatingUri;  // the address of the main frame's navigation under way
+  // The web process's last end: another within the period is not answered with a reload.
+  static constexpr std::chrono::seconds kProcessEndRetryPeriod{10};
+  std::optional<std::chrono::steady_clock::time_point> FLastProcessEnd;
+  bool FPageRunning = true;
   // Procedures posted to the queue run only while this lives.
   std::shared_ptr<TBrowserForm*> FAlive = std::make_shared<TBrowserForm*>(this);
   std::unique_ptr<platform::TGtkControlWindow> FControlWindow;

@@ -6,7 +6,9 @@
 #include "platform/linux/GtkFileDialog.h"
 #include "platform/linux/MonitorWorkArea.h"
 
+#include <chrono>
 #include <climits>
+#include <cstdio>
 
 namespace velarin::runtime {
 
@@ -95,6 +97,13 @@ void TMainForm::CreateBridge(const std::vector<std::string>& arguments, TBridgeS
   bridge.AppDirPath = FBrowserForm->AppDirPath;
   bridge.Arguments = arguments;
   bridge.OnAppCloseRequest = [this](TBrowserExternalModule&) { AppCloseRequest(); };
+  // A page that ends just after it was asked whether the window may close may have answered
+  // into the void: the user's request stands.
+  FBrowserForm->OnPageEnded = [this] {
+    if (FLastCloseQuery && std::chrono::steady_clock::now() - *FLastCloseQuery < kCloseAnswerPeriod) {
+      AppCloseRequest();
+    }
+  };
   FBrowserForm->EdgeBrowser().OnWebMessageReceived = [&bridge](TCustomEdgeBrowser&,
                                                                 TWebMessageReceivedEventArgs& args) {
     bridge.EdgeBrowserWebMessageReceived(args.ArgsInterface());
@@ -223,12 +232,23 @@ gboolean TMainForm::HandleDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
 }
 
 bool TMainForm::FormCloseQuery() {
-  // Only the application's pages have the bridge to answer; a web page shown in the window
-  // has no say, and the window closes at once.
-  if (!IsApplicationPage(FBrowserForm->CurrentSource())) return true;
+  // Only a running page of the application has the bridge to answer; a web page shown in the
+  // window, or a page whose process has ended, has no say, and the window closes at once.
+  if (!FBrowserForm->PageRunning() || !IsApplicationPage(FBrowserForm->CurrentSource())) return true;
+  const auto webView = FBrowserForm->EdgeBrowser().DefaultInterface();
+  if (!webView) return true;
   const bool canClose = FCanClose;
-  FBrowserForm->EdgeBrowser().ExecuteScript("vlr.events.onCloseQuery();");
-  return canClose;
+  // A page that cannot answer (its process ended, the bridge never ran in it, its handler
+  // failed) must not keep the window open: the close goes ahead.
+  const engine::HRESULT sent =
+      webView->ExecuteScript("vlr.events.onCloseQuery();", [this](engine::HRESULT result, const std::string&) {
+        if (result < 0 && !FClosed) {
+          std::fprintf(stderr, "velarin: the page did not answer the close request; the window closes\n");
+          AppCloseRequest();
+        }
+      });
+  FLastCloseQuery = std::chrono::steady_clock::now();
+  return canClose || sent < 0;
 }
 
 void TMainForm::FormClose() {

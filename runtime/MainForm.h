@@ -12,7 +12,9 @@
 
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,10 @@ private:
   static gboolean HandleWindowStateEvent(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
 
   const TStartupState& FState;
+  // When the page was last asked whether the window may close; a page that ends within the
+  // period after it closes the window.
+  static constexpr std::chrono::seconds kCloseAnswerPeriod{5};
+  std::optional<std::chrono::steady_clock::time_point> FLastCloseQuery;
   bool FCanClose = false;
   bool FClosed = false;
   TWindowState FWindowState = TWindowState::Normal;

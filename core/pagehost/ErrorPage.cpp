@@ -2,12 +2,12 @@
 
 #include "core/text/PercentEncoding.h"
 
-#include <charconv>
 
 namespace velarin {
 namespace {
 
-constexpr std::string_view kLoadFailurePrefix = "file:///velarin:load-failed?status=";
+constexpr std::string_view kLoadFailurePrefix = "file:///velarin:load-failed?what=";
+constexpr std::string_view kAddressPart = "&address=";
 
 std::string EscapeHtml(std::string_view text) {
   std::string escaped;
@@ -61,25 +61,19 @@ std::string LoadFailureText(engine::TWebErrorStatus status) {
   return "The page could not be loaded";
 }
 
-std::string LoadFailurePageUrl(std::string_view failedUri, engine::TWebErrorStatus status) {
-  return std::string(kLoadFailurePrefix) + std::to_string(static_cast<int>(status)) +
-         "&address=" + PercentEncode(failedUri);
+std::string LoadFailurePageUrl(std::string_view failedUri, std::string_view what) {
+  return std::string(kLoadFailurePrefix) + PercentEncode(what) + std::string(kAddressPart) + PercentEncode(failedUri);
 }
 
 std::optional<TLoadFailure> ParseLoadFailurePageUrl(std::string_view uri) {
   if (!uri.starts_with(kLoadFailurePrefix)) return std::nullopt;
   uri.remove_prefix(kLoadFailurePrefix.size());
-  int status = 0;
-  const auto [end, error] = std::from_chars(uri.data(), uri.data() + uri.size(), status);
-  constexpr std::string_view kAddress = "&address=";
-  const std::string_view rest(end, static_cast<std::size_t>(uri.data() + uri.size() - end));
-  if (error != std::errc() || !rest.starts_with(kAddress) || status < 0 ||
-      status > static_cast<int>(engine::TWebErrorStatus::UnexpectedError)) {
-    return std::nullopt;
-  }
-  std::optional<std::string> address = PercentDecode(rest.substr(kAddress.size()));
-  if (!address) return std::nullopt;
-  return TLoadFailure{std::move(*address), static_cast<engine::TWebErrorStatus>(status)};
+  const std::size_t split = uri.find(kAddressPart);
+  if (split == std::string_view::npos) return std::nullopt;
+  std::optional<std::string> what = PercentDecode(uri.substr(0, split));
+  std::optional<std::string> address = PercentDecode(uri.substr(split + kAddressPart.size()));
+  if (!what || !address) return std::nullopt;
+  return TLoadFailure{std::move(*address), std::move(*what)};
 }
 
 }  // namespace velarin

@@ -16,13 +16,14 @@ std::string BuildErrorPage(std::string_view address, std::string_view what, std:
 // A sentence saying why a load failed.
 std::string LoadFailureText(engine::TWebErrorStatus status);
 
-// A web address that failed to load is shown through an address of the application that names
-// it, so that the page explaining it is one of the application's, with a working link back.
-std::string LoadFailurePageUrl(std::string_view failedUri, engine::TWebErrorStatus status);
+// A page that failed to load or to run is explained through an address of the application that
+// names it and says what happened, so that the explaining page is one of the application's,
+// with a working link back.
+std::string LoadFailurePageUrl(std::string_view failedUri, std::string_view what);
 
 struct TLoadFailure {
   std::string Uri;
-  engine::TWebErrorStatus Status;
+  std::string What;
 };
 
 // The failure a LoadFailurePageUrl names; nothing for any other address.

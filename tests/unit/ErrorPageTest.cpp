@@ -13,19 +13,19 @@ TEST(ErrorPage, NamesTheAddressAndLeadsBackWithEveryTextEscaped) {
   EXPECT_EQ(page.find("<b>"), std::string::npos) << page;
 }
 
-TEST(ErrorPage, LoadFailureAddressesCarryAnyAddressAndStatusBack) {
-  for (const std::string failed : {"http://example.com/a?b=c&d=%20e#f", "https://\xC3\xA9.example/", ""}) {
-    const std::string url = LoadFailurePageUrl(failed, engine::TWebErrorStatus::HostNameNotResolved);
+TEST(ErrorPage, LoadFailureAddressesCarryAnyAddressAndReasonBack) {
+  for (const std::string failed : {"http://example.com/a?b=c&address=%20e#f", "https://\xC3\xA9.example/", ""}) {
+    const std::string url = LoadFailurePageUrl(failed, "It & failed?");
     EXPECT_TRUE(url.starts_with("file:///")) << url;
     EXPECT_EQ(url.find_first_of("#\" <>", 8), std::string::npos) << url;
     const auto failure = ParseLoadFailurePageUrl(url);
     ASSERT_TRUE(failure) << url;
     EXPECT_EQ(failure->Uri, failed);
-    EXPECT_EQ(failure->Status, engine::TWebErrorStatus::HostNameNotResolved);
+    EXPECT_EQ(failure->What, "It & failed?");
   }
-  for (const char* other : {"file:///index.html", "file:///velarin:load-failed?status=x&address=a",
-                            "file:///velarin:load-failed?status=999&address=a",
-                            "file:///velarin:load-failed?status=1&address=%zz", "file:///velarin:load-failed?status=1"}) {
+  for (const char* other : {"file:///index.html", "file:///velarin:load-failed?what=x",
+                            "file:///velarin:load-failed?what=%zz&address=a",
+                            "file:///velarin:load-failed?what=x&address=%"}) {
     EXPECT_FALSE(ParseLoadFailurePageUrl(other)) << other;
   }
 }
