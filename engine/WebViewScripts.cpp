@@ -62,6 +62,9 @@ HRESULT TWebView::ExecuteScript(const std::string& javaScript, TExecuteScriptCom
 
 HRESULT TWebView::AddScriptToExecuteOnDocumentCreated(const std::string& javaScript) {
   if (FClosed) return E_OBJECT_CLOSED;
+  // WebKit takes the script as NUL-terminated UTF-8: anything else would be cut short or
+  // dropped without a word.
+  if (!g_utf8_validate(javaScript.data(), static_cast<gssize>(javaScript.size()), nullptr)) return E_INVALIDARG;
   AddAppDocumentScript(FContentManager.get(), javaScript.c_str(), nullptr);
   return S_OK;
 }

@@ -1,6 +1,7 @@
 #include "runtime/MainForm.h"
 
 #include "core/PlatformNames.h"
+#include "core/pagehost/DocumentScript.h"
 #include "core/pagehost/NewWindowCommand.h"
 #include "platform/ExecutablePath.h"
 #include "platform/linux/GtkFileDialog.h"
@@ -63,10 +64,9 @@ void TMainForm::FormCreate(const std::vector<std::string>& arguments, TBridgeSer
     EdgeBrowserDocumentTitleChanged(title);
   };
 
-  // The archive holds UTF-8 text, which is also how the program keeps its strings.
   std::string script;
   FState.ExeZip.ExtractToStream(kWebViewScriptEntry, script);
-  host.WebviewJavascript = std::move(script);
+  host.WebviewJavascript = DecodeWebviewJavascript(script);
 
   gtk_window_set_title(GTK_WINDOW(FWindow.get()), FState.AppName.c_str());
   g_set_application_name(FState.AppName.c_str());

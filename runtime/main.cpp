@@ -46,8 +46,10 @@ bool MayRun(const runtime::TStartupState& state, const std::vector<std::string>&
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   SetMimeDatabaseSource(platform::ReadSystemMimeDatabase);
-  const bool haveDisplay = platform::InitializeUserInterface(argc, argv);
+  // Copied before GTK takes its own options (--name, --display, --, ...) out of argv: the
+  // command line belongs to the application, which reads it whole through the bridge.
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+  const bool haveDisplay = platform::InitializeUserInterface(argc, argv);
 
   // Process-wide: the engine's completions may arrive after a browser control is gone.
   static platform::TDlopenEngineLoader engineLoader;

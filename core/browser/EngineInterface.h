@@ -219,7 +219,8 @@ public:
   virtual HRESULT GoForward() = 0;
   virtual HRESULT Reload() = 0;
   virtual HRESULT Stop() = 0;
-  // Runs in every new document before the page's own scripts.
+  // Runs in every new document before the page's own scripts. E_INVALIDARG for text that is
+  // not UTF-8 or holds a NUL.
   virtual HRESULT AddScriptToExecuteOnDocumentCreated(const std::string& javaScript) = 0;
   // "*" matches every URI.
   virtual HRESULT AddWebResourceRequestedFilter(const std::string& uri, TWebResourceContext context) = 0;

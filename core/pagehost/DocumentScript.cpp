@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/text/Utf8.h"
+
 namespace velarin {
 
 namespace {
@@ -21,6 +23,19 @@ void AppendPiece(std::string& script, std::string_view piece) {
 }
 
 }  // namespace
+
+std::string DecodeWebviewJavascript(std::string_view entryBytes) {
+  const std::string text = Utf8Sanitize(entryBytes);
+  std::string result;
+  result.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\0')
+      Utf8AppendCodePoint(result, kReplacementCharacter);
+    else
+      result += c;
+  }
+  return result;
+}
 
 std::string BuildDocumentScript(bool withExternal, bool isRuntime, std::string_view externalScript,
                                 std::string_view webviewJavascript) {

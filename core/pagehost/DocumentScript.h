@@ -6,6 +6,11 @@
 
 namespace velarin {
 
+// The text of the author's script entry as the document script carries it: invalid UTF-8
+// bytes and NUL bytes each become U+FFFD, so a stray byte costs one character and never the
+// rest of the script (the engine takes scripts as NUL-terminated UTF-8).
+std::string DecodeWebviewJavascript(std::string_view entryBytes);
+
 // What the click reporter of a preview posts to its host.
 inline constexpr std::string_view kWebBrowserClickedMessage = "vlr-webbrowser-clicked";
 

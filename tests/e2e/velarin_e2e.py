@@ -14,7 +14,7 @@ DEFAULT_INI = "[App]\nID=com.example.fixture\nName=Fixture App\nDirName=app\n"
 
 
 def write_project(root, ini=DEFAULT_INI, files=None, webviewjs=None):
-    """Creates a project folder: vlr.ini (text or bytes), application files, optional script."""
+    """Creates a project folder: vlr.ini, application files and the optional script, each text or bytes."""
     root = pathlib.Path(root)
     root.mkdir(parents=True, exist_ok=True)
     if ini is not None:
@@ -27,7 +27,8 @@ def write_project(root, ini=DEFAULT_INI, files=None, webviewjs=None):
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_bytes(content if isinstance(content, bytes) else content.encode("utf-8"))
     if webviewjs is not None:
-        (root / "vlr-webviewjs").write_text(webviewjs)
+        data = webviewjs if isinstance(webviewjs, bytes) else webviewjs.encode("utf-8")
+        (root / "vlr-webviewjs").write_bytes(data)
     return root
 
 

@@ -230,8 +230,8 @@ class FixtureRun:
     """Starts a packaged fixture page, lets `while_running(app, process)` act on it, waits for the
     program to end and reads the report the page wrote beside the executable."""
 
-    def __init__(self, app, while_running=None, timeout=90, env=None):
-        process = app.start() if env is None else app.start_with_env(env)
+    def __init__(self, app, while_running=None, timeout=90, env=None, args=()):
+        process = app.start_with_env(env or {}, *args)
         try:
             if while_running is not None:
                 while_running(app, process)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace velarin {
 namespace {
 
@@ -36,6 +39,24 @@ TEST(DocumentScript, JoinsItsPiecesWithCarriageReturnsForEachFlagCombination) {
         << "external " << test.WithExternal << ", runtime " << test.IsRuntime << ", script '" << test.WebviewJavascript
         << "'";
   }
+}
+
+TEST(DocumentScript, DecodesTheAuthorsEntryCharacterByCharacter) {
+  struct TCase {
+    std::string Bytes;
+    std::string Expected;
+  };
+  const std::vector<TCase> cases = {
+      {"let a = 'caf\xC3\xA9';", "let a = 'caf\xC3\xA9';"},
+      // Latin-1 and cut sequences: each bad byte is one U+FFFD, the code around it stays.
+      {"// caf\xE9\nrun();", "// caf\xEF\xBF\xBD\nrun();"},
+      {"x\xE2\x82;y", "x\xEF\xBF\xBD\xEF\xBF\xBD;y"},
+      // A NUL byte is a character like any other, not the end of the script.
+      {std::string("// a\0b\nrun();", 13), "// a\xEF\xBF\xBD" "b\nrun();"},
+      {std::string("\0\0", 2), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"", ""},
+  };
+  for (const TCase& test : cases) EXPECT_EQ(DecodeWebviewJavascript(test.Bytes), test.Expected) << test.Expected;
 }
 
 }  // namespace
