@@ -28,9 +28,9 @@ public:
     std::erase_if(Dirs, [&](const std::string& dir) { return dir == folder || dir.starts_with(inside); });
     return true;
   }
-  std::optional<std::string> ReadFileBytes(const std::string& path) override {
+  std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t maxSize) override {
     const auto found = Files.find(path);
-    if (found == Files.end()) return std::nullopt;
+    if (found == Files.end() || found->second.size() > maxSize) return std::nullopt;
     return found->second;
   }
   void ForceDirectories(const std::string& path) override {

@@ -25,6 +25,14 @@ struct TZipFileCloser {
   void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
+// The entry's status and its recorded size when the archive's bytes can back it.
+std::optional<std::uint64_t> TrustedSize(zip* archive, zip_uint64_t entry, std::size_t archiveSize, zip_stat_t& stat) {
+  zip_stat_init(&stat);
+  constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+  if (zip_stat_index(archive, entry, 0, &stat) != 0 || (stat.valid & kNeeded) != kNeeded) return std::nullopt;
+  return TrustedEntrySize({stat.size, stat.comp_size, stat.comp_method == ZIP_CM_STORE}, archiveSize);
+}
+
 }  // namespace
 
 void TAppArchive::TZipCloser::operator()(zip* archive) const { zip_discard(archive); }
@@ -72,17 +80,20 @@ std::int64_t TAppArchive::FindFile(std::string_view name) const {
   return found == FIndex.end() ? -1 : static_cast<std::int64_t>(found->second);
 }
 
+std::optional<std::uint64_t> TAppArchive::EntrySize(std::string_view name) const {
+  const std::int64_t index = FindFile(name);
+  if (index < 0) return std::nullopt;
+  zip_stat_t stat;
+  return TrustedSize(FZip.get(), static_cast<zip_uint64_t>(index), FArchiveSize, stat);
+}
+
 bool TAppArchive::ExtractToStream(std::string_view name, std::string& stream) const {
   const std::int64_t index = FindFile(name);
   if (index < 0) return false;
   const auto entry = static_cast<zip_uint64_t>(index);
 
   zip_stat_t stat;
-  zip_stat_init(&stat);
-  constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
-  if (zip_stat_index(FZip.get(), entry, 0, &stat) != 0 || (stat.valid & kNeeded) != kNeeded) return false;
-  const auto trusted =
-      TrustedEntrySize({stat.size, stat.comp_size, stat.comp_method == ZIP_CM_STORE}, FArchiveSize);
+  const auto trusted = TrustedSize(FZip.get(), entry, FArchiveSize, stat);
   if (!trusted) return false;
   const auto size = static_cast<std::size_t>(*trusted);
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +30,9 @@ public:
 
   // Index of the entry, or -1 when there is none or no archive is open.
   std::int64_t FindFile(std::string_view name) const;
+  // The entry's uncompressed size as recorded, when the archive's bytes can back it; nothing for
+  // a missing or damaged entry. ExtractToStream never gives more.
+  std::optional<std::uint64_t> EntrySize(std::string_view name) const;
   // Appends the entry's uncompressed bytes to `stream`. A missing entry appends nothing; a
   // failure while decrypting or inflating keeps what was appended before it. An entry whose
   // recorded sizes the archive cannot back is damaged and appends nothing. Returns true only

@@ -70,13 +70,14 @@ void TBrowserExternalModule::HandleMainMenuUpdateItem(const std::string& uuid, c
 std::string TBrowserExternalModule::ReadMenuImage(const std::string& source) const {
   std::string bytes;
   if (ExeZip != nullptr && ExeZip->FindFile(source) >= 0) {
-    // A damaged entry gives no image rather than part of one.
-    if (!ExeZip->ExtractToStream(source, bytes)) bytes.clear();
+    // A damaged or oversized entry gives no image rather than part of one.
+    const auto size = ExeZip->EntrySize(source);
+    if (!size || *size > kMaxMenuImageSize || !ExeZip->ExtractToStream(source, bytes)) bytes.clear();
     return bytes;
   }
   const std::string besideExe = AppDirPath + source;
-  if (FFileSystem.FileExists(besideExe)) return FFileSystem.ReadFileBytes(besideExe).value_or("");
-  if (FFileSystem.FileExists(source)) return FFileSystem.ReadFileBytes(source).value_or("");
+  if (FFileSystem.FileExists(besideExe)) return FFileSystem.ReadFileBytes(besideExe, kMaxMenuImageSize).value_or("");
+  if (FFileSystem.FileExists(source)) return FFileSystem.ReadFileBytes(source, kMaxMenuImageSize).value_or("");
   return bytes;
 }
 

@@ -101,8 +101,10 @@ public:
   virtual bool DeleteFile(const std::string& path) = 0;
   // The folder and everything in it, permanently; false when it could not be done.
   virtual bool DeleteDirectory(const std::string& path) = 0;
-  // The whole file, following symbolic links; nothing when it cannot be read.
-  virtual std::optional<std::string> ReadFileBytes(const std::string& path) = 0;
+  // The whole of a regular file of at most maxSize bytes, following symbolic links; nothing
+  // for a larger file, for anything else (a folder, a device, a named pipe) and when it cannot
+  // be read. Reading never blocks on a pipe and never takes more than maxSize bytes.
+  virtual std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t maxSize) = 0;
   // Creates every missing folder of `path`; failures are left for the write that follows.
   virtual void ForceDirectories(const std::string& path) = 0;
   // Starts replacing the file at `path`; throws EFileError when the temporary file cannot be

@@ -40,7 +40,7 @@ bool TMainMenuBuilder::Build(const nlohmann::json& items) {
     // Building never adds top-level entries, so this reference stays valid throughout.
     TMenuEntry& entry = FEntries.emplace_back();
     if (!BuildMenuItem(element, entry, 1)) {
-      FEntries.clear();
+      Clear();
       return false;
     }
   }
@@ -78,6 +78,10 @@ bool TMainMenuBuilder::BuildMenuItem(const nlohmann::json& object, TMenuEntry& e
 void TMainMenuBuilder::LoadMenuImage(const std::string& source, TMenuEntry& entry) {
   std::string bytes = FReadImage(source);
   if (bytes.empty()) return;
+  if (entry.ImageIndex >= 0 && static_cast<std::size_t>(entry.ImageIndex) < FImages.size()) {
+    FImages[static_cast<std::size_t>(entry.ImageIndex)].Bytes = std::move(bytes);
+    return;
+  }
   const int index = static_cast<int>(FImages.size());
   std::string name = "MainMenuImg" + std::to_string(index);
   FImages.push_back({name, std::move(bytes)});

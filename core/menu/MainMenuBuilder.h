@@ -1,11 +1,12 @@
 #pragma once
 // The page's menu as the bridge keeps it: the entries built from the page's JSON description
-// and the images they show, which only accumulate until the menu is replaced.
+// and the images they show. Every image belongs to the one entry it was loaded for.
 
 #include "core/menu/MenuModel.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,6 +14,10 @@
 #include <vector>
 
 namespace velarin {
+
+// No menu icon comes near this; a larger source, like a device or a named pipe, gives no image
+// rather than the memory it would take.
+inline constexpr std::size_t kMaxMenuImageSize = std::size_t{16} << 20;
 
 class TMainMenuBuilder {
 public:
@@ -26,13 +31,14 @@ public:
 
   // Appends one top-level entry per menu item object of the JSON array, in order. False when an
   // object lacks its caption or id, has "items" that is not an array, or nests too deep: the
-  // menu is then empty and the rest is not built. An element that is not an object, or an
+  // menu is then empty, without images, and the rest is not built. An element that is not an object, or an
   // "enabled" that is neither a boolean word nor a number, raises EBridgeError and leaves what
   // was built so far.
   bool Build(const nlohmann::json& items);
 
-  // Adds the image `source` names to the images as "MainMenuImg<n>" and gives it to `entry`;
-  // a source that gives no bytes leaves the entry as it was.
+  // Gives `entry` the image `source` names: an entry that has an image gets the new bytes in
+  // its place (so changing an icon again and again does not pile up images), any other is
+  // given a new image "MainMenuImg<n>". A source that gives no bytes leaves the entry as it was.
   void LoadMenuImage(const std::string& source, TMenuEntry& entry);
 
   // The first entry whose identifier is `id`, in pre-order: the entry itself, then each

@@ -13,7 +13,7 @@ public:
   // removed itself, never its target.
   bool DeleteFile(const std::string& path) override;
   bool DeleteDirectory(const std::string& path) override;
-  std::optional<std::string> ReadFileBytes(const std::string& path) override;
+  std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t maxSize) override;
   void ForceDirectories(const std::string& path) override;
   std::unique_ptr<IFileReplacement> BeginReplaceFile(const std::string& path) override;
 

@@ -59,8 +59,8 @@ public:
     std::error_code error;
     return fs::is_directory(path) && fs::remove_all(path, error) != static_cast<std::uintmax_t>(-1);
   }
-  std::optional<std::string> ReadFileBytes(const std::string& path) override {
-    if (!fs::is_regular_file(path)) return std::nullopt;
+  std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t maxSize) override {
+    if (!fs::is_regular_file(path) || fs::file_size(path) > maxSize) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -234,6 +235,32 @@ TEST_F(BridgeFileSystemTest, FilesAndFoldersAreToldApartThroughLinks) {
     EXPECT_TRUE(fs::is_regular_file(folder / "file") || c.Name == "file");  // a link goes, never its target
     EXPECT_TRUE(fs::is_directory(folder / "folder"));
   }
+}
+
+TEST_F(BridgeFileSystemTest, ReadsOnlyRegularFilesUpToTheLimit) {
+  constexpr std::size_t kLimit = 8;
+  WriteFile(FRoot / "small", "abc");
+  WriteFile(FRoot / "at-limit", "12345678");
+  WriteFile(FRoot / "over-limit", "123456789");
+  WriteFile(FRoot / "huge", "");
+  fs::resize_file(FRoot / "huge", std::uintmax_t{1} << 30);
+  fs::create_symlink("small", FRoot / "link");
+  fs::create_directory(FRoot / "folder");
+  ASSERT_EQ(mkfifo((FRoot / "fifo").c_str(), 0600), 0);
+
+  struct TCase {
+    std::string Path;
+    std::optional<std::string> Expected;
+  };
+  const std::vector<TCase> cases = {
+      {(FRoot / "small").string(), "abc"},   {(FRoot / "at-limit").string(), "12345678"},
+      {(FRoot / "link").string(), "abc"},    {(FRoot / "over-limit").string(), std::nullopt},
+      {(FRoot / "huge").string(), std::nullopt}, {(FRoot / "folder").string(), std::nullopt},
+      // A named pipe without a writer must not hold the caller, and a device never ends.
+      {(FRoot / "fifo").string(), std::nullopt}, {"/dev/zero", std::nullopt},
+      {(FRoot / "missing").string(), std::nullopt},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(FFileSystem.ReadFileBytes(c.Path, kLimit), c.Expected) << c.Path;
 }
 
 TEST_F(BridgeFileSystemTest, ForceDirectoriesCreatesEveryMissingFolder) {

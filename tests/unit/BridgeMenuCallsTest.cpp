@@ -174,16 +174,53 @@ TEST_F(BridgeMenuCalls, ImagesComeFromTheArchiveTheExeFolderOrThePathItself) {
   EXPECT_EQ(View.Images[2].Name, "MainMenuImg2");
   EXPECT_EQ(View.Images[2].Bytes, "absolute");
 
-  // Images accumulate, also for the same source; an unreadable one keeps the entry's image.
-  Result(kUpdateItem, {{"id", 1}, {"image", "app/logo.png"}});
+  // A new image takes the place of the entry's old one, however often it changes; an unreadable
+  // one keeps the entry's image, and an entry without one gets the next name.
+  for (int round = 0; round < 3; ++round) Result(kUpdateItem, {{"id", 1}, {"image", "icons/b.png"}});
   Result(kUpdateItem, {{"id", 2}, {"image", "nowhere.png"}});
-  EXPECT_EQ(Describe(View.Entries), "A#1(MainMenuImg3)*,B#2(MainMenuImg1)*,C#3(MainMenuImg2)*,D#4*");
-  EXPECT_EQ(View.Images.size(), 4u);
+  Result(kUpdateItem, {{"id", 4}, {"image", "app/logo.png"}});
+  EXPECT_EQ(Describe(View.Entries), "A#1(MainMenuImg0)*,B#2(MainMenuImg1)*,C#3(MainMenuImg2)*,D#4(MainMenuImg3)*");
+  ASSERT_EQ(View.Images.size(), 4u);
+  EXPECT_EQ(View.Images[0].Bytes, "exe-folder");
+  EXPECT_EQ(View.Images[1].Bytes, "exe-folder");
+  EXPECT_EQ(View.Images[3].Bytes, std::string("\x89PNG\0\x01", 6));
 
   SetItems(json::array({{{"id", 1}, {"caption", "A"}, {"image", "icons/b.png"}}}));
   EXPECT_EQ(Describe(View.Entries), "A#1(MainMenuImg0)*");
   ASSERT_EQ(View.Images.size(), 1u);
   EXPECT_EQ(View.Images[0].Bytes, "exe-folder");
+}
+
+TEST_F(BridgeMenuCalls, SourcesLargerThanAnyIconGiveNoImage) {
+  const std::string atLimit(kMaxMenuImageSize, 'a');
+  TTestArchive archive({{"app/limit.png", atLimit}, {"app/over.png", atLimit + "b"}});
+  Module.ExeZip = &archive.Archive;
+  const std::string overOnDisk = Module.AppDirPath + "over-disk.png";
+  WriteFileBytes(overOnDisk, "");
+  fs::resize_file(overOnDisk, kMaxMenuImageSize + 1);
+  const std::string absolute = Files.Root + "/elsewhere/over.png";
+  WriteFileBytes(absolute, "");
+  fs::resize_file(absolute, std::uintmax_t{1} << 30);
+
+  SetItems(json::array({{{"id", 1}, {"caption", "A"}, {"image", "app/limit.png"}},
+                        {{"id", 2}, {"caption", "B"}, {"image", "app/over.png"}},
+                        {{"id", 3}, {"caption", "C"}, {"image", "over-disk.png"}},
+                        {{"id", 4}, {"caption", "D"}, {"image", absolute}}}));
+  EXPECT_EQ(Describe(View.Entries), "A#1(MainMenuImg0)*,B#2*,C#3*,D#4*");
+  ASSERT_EQ(View.Images.size(), 1u);
+  EXPECT_EQ(View.Images[0].Bytes.size(), kMaxMenuImageSize);
+
+  // Too large is like unreadable: the entry keeps the image it has.
+  EXPECT_EQ(Result(kUpdateItem, {{"id", 1}, {"image", "app/over.png"}}), true);
+  EXPECT_EQ(View.Images[0].Bytes.size(), kMaxMenuImageSize);
+}
+
+TEST_F(BridgeMenuCalls, AMenuThatFailsToBuildKeepsNoImages) {
+  const json broken = json::parse(R"([{"id": 1, "caption": "A", "image": "app/logo.png"},
+                                      {"id": 2, "caption": "B", "image": "app/logo.png", "items": 5}])");
+  EXPECT_EQ(Failure(kSetItems, {{"items", broken.dump()}}), "Wrong menu item JSON");
+  EXPECT_TRUE(View.Entries.empty());
+  EXPECT_TRUE(View.Images.empty());
 }
 
 TEST_F(BridgeMenuCalls, AClickRunsThePageEvent) {
