@@ -1,5 +1,7 @@
 #include "core/bridge/BrowserExternalModule.h"
 
+#include "core/text/LoneSurrogates.h"
+
 namespace velarin {
 
 namespace {
@@ -68,7 +70,7 @@ std::string FormatReplyEnvelope(const std::string& uuid, bool success, const std
   std::string envelope;
   envelope.reserve(uuid.size() + result.size() + 40);
   envelope += "{\"uuid\": \"";
-  envelope += uuid;
+  envelope += EscapeEncodedSurrogates(uuid);
   envelope += "\", \"success\": ";
   envelope += success ? "true" : "false";
   envelope += ", \"result\": ";

@@ -40,7 +40,8 @@ bool ReadArgFlag(const nlohmann::json& data, std::string_view key, bool defaultV
 // is an object or array; a null gives an empty text.
 bool TryReadArgText(const nlohmann::json& object, std::string_view key, std::string& text);
 
-// "{"uuid": "<uuid>", "success": <true|false>, "result": <result>}"
+// "{"uuid": "<uuid>", "success": <true|false>, "result": <result>}", the uuid as it came but
+// for lone surrogates, which are written as their escapes.
 std::string FormatReplyEnvelope(const std::string& uuid, bool success, const std::string& result);
 
 class TBrowserExternalModule {

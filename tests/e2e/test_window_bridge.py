@@ -48,6 +48,8 @@ class BridgeCalls(unittest.TestCase):
 
     def test_protocol(self):
         self.assertSettled("hello", True, "2022.7")
+        self.assertSettled("loneSurrogateArgument", True, "2022.7")
+        self.assertSettled("loneSurrogateUuid", True, "2022.7")
         self.assertSettled("isRuntime", True, True)
         self.assertSettled("idAsString", True, True)
         for name in ("unknownId", "idNotANumber", "noArgumentObject", "objectForText"):

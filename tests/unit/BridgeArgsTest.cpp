@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace velarin {
 namespace {
 
@@ -69,6 +71,30 @@ TEST(BridgeArgs, MessagesParseLikeTheLibraryParser) {
   for (const char* text : {"", "not json", "{", R"({"a": 1} x)", R"({"a": })", "[1,]", "\"\\x\""}) {
     EXPECT_TRUE(ParseBridgeMessageJson(text).is_discarded()) << text;
   }
+}
+
+TEST(BridgeArgs, LoneSurrogateEscapesAreReadAsReplacementsButKeptInTheUuid) {
+  constexpr const char* kR = "\xEF\xBF\xBD";  // U+FFFD
+  struct TCase {
+    const char* Text;
+    json Expected;
+  };
+  const std::vector<TCase> cases = {
+      {R"({"uuid": "\ud83d", "data": {"x": "\ud83d"}})",
+       json{{"uuid", "\xED\xA0\xBD"}, {"data", {{"x", kR}}}}},
+      // A pair is one character; low before high is no pair; a real U+FFFD keeps its place.
+      {R"({"data": ["a\uDC00b", "\ud83d\ude00", "\uFFFD\u00e9"], "uuid": "\ude00\uFFFD\ud83d\n\ud800"})",
+       json{{"data", {std::string("a") + kR + "b", "\xF0\x9F\x98\x80", std::string(kR) + "\xC3\xA9"}},
+            {"uuid", "\xED\xB8\x80\xEF\xBF\xBD\xED\xA0\xBD\n\xED\xA0\x80"}}},
+      // Keys count as strings, in the order they are written; only the top-level uuid keeps them.
+      {R"({"k\ud83d": "\u00e9", "x": {"uuid": "caf\u00e9\udfff"}, "uuid": "u\udbff"})",
+       json{{std::string("k") + kR, "\xC3\xA9"}, {"x", {{"uuid", std::string("caf\xC3\xA9") + kR}}},
+            {"uuid", "u\xED\xAF\xBF"}}},
+      {R"(["\ud83d"])", json::array({kR})},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ParseBridgeMessageJson(c.Text), c.Expected) << c.Text;
+  // Text that is broken elsewhere stays refused.
+  EXPECT_TRUE(ParseBridgeMessageJson(R"(["\ud83d", ])").is_discarded());
 }
 
 }  // namespace

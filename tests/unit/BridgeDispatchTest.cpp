@@ -61,6 +61,18 @@ TEST_F(BridgeDispatch, UuidIsCopiedUnchangedButNeverBreaksTheReplyJson) {
   EXPECT_TRUE(Browser.Posted.empty());
 }
 
+TEST_F(BridgeDispatch, LoneSurrogatesInTheUuidOrTheArgumentsGetTheirReply) {
+  Post(R"({"id": 10001, "uuid": "a\ud83d", "data": {"x": "\ud83d"}})");
+  ASSERT_EQ(Browser.Posted.size(), 1u);
+  EXPECT_EQ(Browser.Posted[0], R"({"uuid": "a\uD83D", "success": true, "result": "2022.7"})");
+
+  Browser.Posted.clear();
+  Post(R"({"id": 60006, "uuid": "\udc00", "data": {"title": "x\udc00y"}})");
+  Post(R"({"id": 60005, "uuid": "\udc00", "data": {}})");
+  EXPECT_EQ(Browser.Posted, (std::vector<std::string>{R"({"uuid": "\uDC00", "success": true, "result": true})",
+                                                      R"({"uuid": "\uDC00", "success": true, "result": "x\uFFFDy"})"}));
+}
+
 TEST_F(BridgeDispatch, TextResultsReachThePageUnchangedAfterParsing) {
   const std::string title = "say \"hi\" \\ back/slash\nnew line \xE2\x82\xAC";
   EXPECT_EQ(Result(60006, {{"title", title}}), true);

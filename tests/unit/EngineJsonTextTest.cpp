@@ -44,6 +44,9 @@ TEST(EngineJsonTextTest, TellsJsonAndStringValues) {
       {"hello", false, std::nullopt},
       {R"({"a":1} {"b":2})", false, std::nullopt},
       {"undefined", false, std::nullopt},
+      // Half a surrogate pair, as JSON.stringify writes it, is text like any other.
+      {R"({"uuid":"\uD83D","x":"a\udc00"})", true, std::nullopt},
+      {R"(["\ud83d",])", false, std::nullopt},
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Text);
