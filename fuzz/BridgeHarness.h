@@ -7,6 +7,7 @@
 #include "core/PlatformNames.h"
 #include "core/archive/AppArchive.h"
 #include "core/archive/ZipWriter.h"
+#include "core/bridge/BridgeMessageJson.h"
 #include "core/bridge/BrowserExternalModule.h"
 #include "core/styles/StyleManager.h"
 #include "core/styles/StylesUtils.h"
@@ -83,22 +84,25 @@ public:
     Files.ForceDirectories(Files.TempDirPath());
   }
 
-  // Posts one message and gives the parsed reply; null when none was posted.
+  // Posts one message and gives the parsed reply; null when none was posted. A message posted
+  // while another waits in a dialog takes its own reply away before the waiting one answers.
   nlohmann::json Post(const std::string& message) {
-    Browser.Posted.clear();
+    const std::size_t before = Browser.Posted.size();
     TFakeMessage received(message);
     Module.EdgeBrowserWebMessageReceived(received);
-    FUZZ_CHECK(Browser.Posted.size() <= 1);
-    if (Browser.Posted.empty()) return nullptr;
+    FUZZ_CHECK(Browser.Posted.size() <= before + 1);
+    if (Browser.Posted.size() == before) return nullptr;
+    const std::string replyText = std::move(Browser.Posted.back());
+    Browser.Posted.pop_back();
 
-    const nlohmann::json reply = nlohmann::json::parse(Browser.Posted.front(), nullptr, false);
+    const nlohmann::json reply = nlohmann::json::parse(replyText, nullptr, false);
     FUZZ_CHECK(!reply.is_discarded());
     FUZZ_CHECK(reply.is_object() && reply.size() == 3);
     FUZZ_CHECK(reply.contains("uuid") && reply["uuid"].is_string());
     FUZZ_CHECK(reply.contains("success") && reply["success"].is_boolean());
     FUZZ_CHECK(reply.contains("result"));
-    // A reply reaches only a call that could be read, and names that call.
-    const nlohmann::json call = nlohmann::json::parse(message, nullptr, false);
+    // A reply reaches only a call that the module could read, and names that call.
+    const nlohmann::json call = ParseBridgeMessageJson(message);
     FUZZ_CHECK(call.is_object());
     FUZZ_CHECK(reply["uuid"].get<std::string>() == ReadArgText(call, "uuid", ""));
     return reply;

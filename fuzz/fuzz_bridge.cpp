@@ -6,7 +6,8 @@
 // every kind reach the replies' quoting.
 //
 // A first line "#no-archive" runs the module without an archive, as the packaging tool's
-// preview does.
+// preview does. A dialog shown by one line lets the main loop run: the line after it is then
+// handled while the dialog is open, as a second call from the page would be.
 
 #include "fuzz/BridgeHarness.h"
 
@@ -30,17 +31,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!withArchive) input.remove_prefix(kNoArchive.size());
 
   velarin::fuzz::TBridgeHarness bridge(withArchive);
-  while (!input.empty()) {
+  const auto postNextLine = [&] {
     const std::size_t end = input.find('\n');
     const std::string line(input.substr(0, end));
     input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
 
     bridge.Shell.Output = line;
     bridge.Shell.Captions = {line, " "};
+    bridge.Shell.Accept = line.size() % 2 == 0;
+    bridge.Shell.Reason = line;
+    bridge.Desktop.Separator = line.size() % 3 == 0 ? ',' : '.';
+    bridge.Registry.FailWrites = line.size() % 5 == 0;
     bridge.OpenDialog->Answers = {line};
     bridge.SaveDialog->Answers = {std::nullopt};
     bridge.Module.Arguments = {"--first", line};
     bridge.Post(line);
-  }
+  };
+  const auto whileOpen = [&] {
+    if (!input.empty()) postNextLine();
+  };
+  bridge.OpenDialog->WhileOpen = whileOpen;
+  bridge.SaveDialog->WhileOpen = whileOpen;
+  while (!input.empty()) postNextLine();
   return 0;
 }
