@@ -6,6 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
   build-essential cmake pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev libzip-dev zlib1g-dev nlohmann-json3-dev libsqlite3-dev
+  libsoup-3.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   python3 unzip xvfb xauth xdotool dbus python3-dbusmock fonts-dejavu-core
