@@ -113,6 +113,12 @@ void TBrowserForm::StopProgress() {
 
 void TBrowserForm::EdgeBrowserCreateWebViewCompleted(engine::HRESULT result) {
   if (result < 0) return;
+  // First, so that the author's script already finds the media addresses mapped.
+  if (auto webView = FEdgeBrowser->DefaultInterface(); webView && HandleRequests) {
+    if (const std::string media = FMedia.DocumentScript(); !media.empty()) {
+      webView->AddScriptToExecuteOnDocumentCreated(media);
+    }
+  }
   const std::string script =
       BuildDocumentScript(WithExternal, IsRuntime, resources::VLR_EXTERNAL_JAVASCRIPT, WebviewJavascript);
   if (auto webView = FEdgeBrowser->DefaultInterface()) webView->AddScriptToExecuteOnDocumentCreated(script);

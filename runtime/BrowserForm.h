@@ -11,6 +11,7 @@
 #include "core/pagehost/NewWindowCommand.h"
 #include "platform/linux/GLibHandles.h"
 #include "platform/linux/GtkControlWindow.h"
+#include "runtime/PageMedia.h"
 
 #include <gtk/gtk.h>
 
@@ -91,6 +92,7 @@ private:
   bool FPageRunning = true;
   // Procedures posted to the queue run only while this lives.
   std::shared_ptr<TBrowserForm*> FAlive = std::make_shared<TBrowserForm*>(this);
+  TPageMedia FMedia{*this};  // the audio and video of the application's pages
   std::unique_ptr<platform::TGtkControlWindow> FControlWindow;
   // Declared last: the control goes first, while its window still exists.
   std::unique_ptr<TEdgeBrowser> FEdgeBrowser;
