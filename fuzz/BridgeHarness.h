@@ -11,6 +11,7 @@
 #include "core/bridge/BrowserExternalModule.h"
 #include "core/styles/StyleManager.h"
 #include "core/styles/StylesUtils.h"
+#include "core/text/LoneSurrogates.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/MemoryFileSystem.h"
 #include "tests/support/BridgeServiceFakes.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -95,7 +97,11 @@ public:
     const std::string replyText = std::move(Browser.Posted.back());
     Browser.Posted.pop_back();
 
-    const nlohmann::json reply = nlohmann::json::parse(replyText, nullptr, false);
+    // A reply may give back half a surrogate pair as its escape (\ud83d), which JavaScript reads
+    // and the JSON library does not: such escapes are read as U+FFFD here.
+    std::string readable;
+    const bool loneSurrogates = !ReplaceLoneSurrogateEscapes(replyText, readable).empty();
+    const nlohmann::json reply = nlohmann::json::parse(loneSurrogates ? readable : replyText, nullptr, false);
     FUZZ_CHECK(!reply.is_discarded());
     FUZZ_CHECK(reply.is_object() && reply.size() == 3);
     FUZZ_CHECK(reply.contains("uuid") && reply["uuid"].is_string());
@@ -104,7 +110,7 @@ public:
     // A reply reaches only a call that the module could read, and names that call.
     const nlohmann::json call = ParseBridgeMessageJson(message);
     FUZZ_CHECK(call.is_object());
-    FUZZ_CHECK(reply["uuid"].get<std::string>() == ReadArgText(call, "uuid", ""));
+    FUZZ_CHECK(reply["uuid"].get<std::string>() == SurrogatesAsReplacement(ReadArgText(call, "uuid", "")));
     return reply;
   }
 
@@ -122,6 +128,20 @@ public:
   TBrowserExternalModule Module;
 
 private:
+  // The text with each surrogate the module keeps in its three-byte form as U+FFFD.
+  static std::string SurrogatesAsReplacement(std::string_view text) {
+    std::string result;
+    for (std::size_t pos = 0; pos < text.size();) {
+      if (EncodedSurrogateAt(text, pos)) {
+        result += "\xEF\xBF\xBD";
+        pos += 3;
+      } else {
+        result += text[pos++];
+      }
+    }
+    return result;
+  }
+
   static std::unique_ptr<IFileDialog> MakeDialog(TFakeDialog*& view) {
     auto dialog = std::make_unique<TFakeDialog>();
     view = dialog.get();
