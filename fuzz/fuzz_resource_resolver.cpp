@@ -9,10 +9,12 @@
 // request URI.
 
 #include "core/pagehost/ResourceResolver.h"
+#include "core/text/PercentEncoding.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -57,6 +59,14 @@ std::string RawPath(std::string_view uri) {
   return path.append(uri.substr(from));
 }
 
+// The absolute path the URI names once read as a web server would: query and fragment left out,
+// escapes decoded. Empty when it has no such reading.
+std::string WebRawPath(std::string_view uri) {
+  const std::string raw = RawPath(uri);
+  const std::optional<std::string> decoded = PercentDecode(std::string_view(raw).substr(0, raw.find_first_of("?#")));
+  return decoded ? *decoded : std::string();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -85,7 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case TResourceSourceKind::DiskFile:
       FUZZ_CHECK(source.Name.find('\0') == std::string::npos && lookup.IsRegularFile(source.Name));
-      FUZZ_CHECK(source.Name.starts_with(kAppDirPath) || source.Name == RawPath(uri));
+      FUZZ_CHECK(source.Name.starts_with(kAppDirPath) || source.Name == RawPath(uri) ||
+                 source.Name == WebRawPath(uri));
+      // Decoding never makes a dot segment that the engine would have resolved.
+      FUZZ_CHECK(source.Name.find("/../") == std::string::npos || source.Name == RawPath(uri) ||
+                 source.Name.starts_with(kAppDirPath));
       FUZZ_CHECK(!source.ContentType.empty());
       break;
   }
