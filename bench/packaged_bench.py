@@ -25,11 +25,18 @@ def status_kib(pid, field):
 
 
 class PackagedPage:
-    def __init__(self, bin_dir, work, name, page_html):
+    """`files` maps further names in the application folder to their bytes; `cpu` pins the runtime
+    (and the engine processes it starts) to that CPU."""
+
+    def __init__(self, bin_dir, work, name, page_html, files=None, cpu=None):
         project = work / ("project-" + name)
         (project / "app").mkdir(parents=True)
         (project / "vlr.ini").write_text("[App]\nID=com.example.bench-%s\nName=Bench\nDirName=app\n" % name)
         (project / "app" / "index.html").write_text(page_html)
+        for file_name, data in (files or {}).items():
+            path = project / "app" / file_name
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_bytes(data)
         self.dir = work / ("dist-" + name)
         self.dir.mkdir()
         exe = self.dir / "app"
@@ -37,7 +44,8 @@ class PackagedPage:
                        capture_output=True)
         env = {"HOME": str(work / "home"), "PATH": "/usr/bin:/bin", "NO_AT_BRIDGE": "1"}
         env.update({k: v for k, v in os.environ.items() if k in ("DISPLAY", "XAUTHORITY")})
-        self.process = subprocess.Popen([str(exe)], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        pin = [] if cpu is None else ["taskset", "-c", str(cpu)]
+        self.process = subprocess.Popen(pin + [str(exe)], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def wait_for(self, name, timeout=300):
         path = self.dir / name

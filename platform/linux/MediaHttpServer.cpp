@@ -60,6 +60,7 @@ TMediaHttpServer::~TMediaHttpServer() {
 
 const std::string& TMediaHttpServer::BaseAddress() {
   if (FServer) return FBaseAddress;
+  std::string token = SecretToken(kTokenBytes);
   auto server = AdoptGObject(soup_server_new(nullptr, nullptr));
   soup_server_add_handler(server.get(), nullptr, HandleRequest, this, nullptr);
   GError* error = nullptr;
@@ -75,7 +76,7 @@ const std::string& TMediaHttpServer::BaseAddress() {
     soup_server_disconnect(server.get());
     throw std::runtime_error("cannot serve media on 127.0.0.1: no port");
   }
-  FToken = SecretToken(kTokenBytes);
+  FToken = std::move(token);
   FBaseAddress = MediaBaseAddress(static_cast<std::uint16_t>(port), FToken);
   FServer = std::move(server);
   return FBaseAddress;
