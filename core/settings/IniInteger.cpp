@@ -1,17 +1,11 @@
 #include "core/settings/ProjectIni.h"
+#include "core/text/HexDigit.h"
 
 #include <string>
 
 namespace velarin {
 
 namespace {
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool IsHexPrefixAt(std::string_view text, std::size_t pos) {
   if (pos >= text.size()) return false;

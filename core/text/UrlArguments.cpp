@@ -1,19 +1,11 @@
 #include "core/text/StrUtils.h"
 
-#include <optional>
-
+#include "core/text/HexDigit.h"
 #include "core/text/Utf8.h"
 
 namespace velarin {
 
 namespace {
-
-std::optional<int> HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return std::nullopt;
-}
 
 // "+" is a space in form data; a "%" not followed by two hex digits stays as it is. The
 // decoded bytes are read as UTF-8, invalid ones becoming U+FFFD.
@@ -27,10 +19,10 @@ std::string DecodeArgument(std::string_view item) {
       continue;
     }
     if (c == '%' && i + 2 < item.size()) {
-      const std::optional<int> high = HexValue(item[i + 1]);
-      const std::optional<int> low = HexValue(item[i + 2]);
-      if (high && low) {
-        bytes += static_cast<char>(*high * 16 + *low);
+      const int high = HexDigitValue(item[i + 1]);
+      const int low = HexDigitValue(item[i + 2]);
+      if (high >= 0 && low >= 0) {
+        bytes += static_cast<char>(high * 16 + low);
         i += 2;
         continue;
       }
