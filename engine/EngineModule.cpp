@@ -66,3 +66,7 @@ extern "C" __attribute__((visibility("default"))) velarin::engine::IEngineModule
   static velarin::engine::TEngineModule module;
   return &module;
 }
+
+extern "C" __attribute__((visibility("default"))) int VelarinEngineInterfaceVersion() {
+  return velarin::engine::kEngineInterfaceVersion;
+}

@@ -51,9 +51,10 @@ void PrepareCacheFolder(TStartupState& state) {
 
   std::error_code error;
   fs::create_directories(state.AppWebViewDirPath, error);
-  // A module already there is never replaced; a missing entry gives an empty file, which the
-  // engine check then reports as a missing engine.
-  ExtractEntryOnce(state.ExeZip, kEngineModuleEntry, WebView2LoaderPath);
+  // The copy stays between starts and is replaced when this executable carries another module,
+  // as after an update. A missing entry gives an empty file, which the engine check then reports
+  // as a missing engine.
+  PlaceEntry(state.ExeZip, kEngineModuleEntry, WebView2LoaderPath);
 }
 
 void SetEngineEnvironment(const TStartupState& state) {

@@ -87,6 +87,15 @@ std::optional<std::uint64_t> TAppArchive::EntrySize(std::string_view name) const
   return TrustedSize(FZip.get(), static_cast<zip_uint64_t>(index), FArchiveSize, stat);
 }
 
+std::optional<TAppArchive::TEntryDigest> TAppArchive::EntryDigest(std::string_view name) const {
+  const std::int64_t index = FindFile(name);
+  if (index < 0) return std::nullopt;
+  zip_stat_t stat;
+  const std::optional<std::uint64_t> size = TrustedSize(FZip.get(), static_cast<zip_uint64_t>(index), FArchiveSize, stat);
+  if (!size || (stat.valid & ZIP_STAT_CRC) == 0) return std::nullopt;
+  return TEntryDigest{*size, stat.crc};
+}
+
 bool TAppArchive::ExtractToStream(std::string_view name, std::string& stream) const {
   const std::int64_t index = FindFile(name);
   if (index < 0) return false;

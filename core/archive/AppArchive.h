@@ -33,6 +33,14 @@ public:
   // The entry's uncompressed size as recorded, when the archive's bytes can back it; nothing for
   // a missing or damaged entry. ExtractToStream never gives more.
   std::optional<std::uint64_t> EntrySize(std::string_view name) const;
+  struct TEntryDigest {
+    std::uint64_t Size;
+    std::uint32_t Crc32;
+  };
+  // The entry's size (as EntrySize gives it) and the CRC-32 of its bytes as recorded; nothing
+  // for a missing or damaged entry. Tells whether a copy elsewhere still matches the entry
+  // without extracting it.
+  std::optional<TEntryDigest> EntryDigest(std::string_view name) const;
   // Appends the entry's uncompressed bytes to `stream`. A missing entry appends nothing; a
   // failure while decrypting or inflating keeps what was appended before it. An entry whose
   // recorded sizes the archive cannot back is damaged and appends nothing. Returns true only

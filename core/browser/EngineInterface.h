@@ -311,4 +311,11 @@ public:
 inline constexpr const char* kEngineModuleEntryPoint = "VelarinEngineModule";
 using TEngineModuleEntryPoint = IEngineModule* (*)();
 
+// The shape of the interfaces above, as the module was built with them: raise it whenever one of
+// them changes. A module of another version is never called; its classes would not match ours.
+// The module exports `int VelarinEngineInterfaceVersion()`.
+inline constexpr int kEngineInterfaceVersion = 1;
+inline constexpr const char* kEngineInterfaceVersionSymbol = "VelarinEngineInterfaceVersion";
+using TEngineInterfaceVersionFunction = int (*)();
+
 }  // namespace velarin::engine

@@ -2,6 +2,7 @@
 // Loads the engine module with dlopen.
 
 #include "core/browser/BrowserPlatform.h"
+#include "platform/linux/EngineLibrary.h"
 
 #include <memory>
 #include <mutex>
@@ -16,12 +17,8 @@ public:
   engine::IEngineModule* Load(const std::string& modulePath) override;
 
 private:
-  struct TCloseLibrary {
-    void operator()(void* handle) const;
-  };
-
   std::mutex FMutex;
-  std::unique_ptr<void, TCloseLibrary> FLibrary;
+  TLibraryHandle FLibrary;
   engine::IEngineModule* FModule = nullptr;
 };
 

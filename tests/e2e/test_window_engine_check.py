@@ -1,12 +1,14 @@
 """A packaged application whose engine module cannot load: the author's choice to only tell the
-user, the offer to install, and each way the installation can end. The installer is a script of
-the test's own, run through a stand-in for pkexec."""
+user, the offer to install, and each way the installation can end. WebKitGTK is made missing by
+a stand-in library of its name without a symbol, found first through LD_LIBRARY_PATH; the
+installer is a script of the test's own, run through a stand-in for pkexec, which removes it."""
 
 import os
 import shlex
+import shutil
 import unittest
 
-from velarin_e2e import DEFAULT_INI, ENGINE, pack
+from velarin_e2e import BIN_DIR, DEFAULT_INI, ENGINE, pack
 from window_e2e import PackagedApp, end_processes_of, press_until, request_close, wait_for_window, wait_until, windows_named
 
 INSTALLER = "velarin-engine-installer.sh"
@@ -14,11 +16,12 @@ APP_ID = "com.example.fixture"
 FILES = {"app/index.html": "<!doctype html><title>engine-ready</title><p>ready"}
 PKEXEC_RUNS = '#!/bin/sh\nexec "$@"\n'
 PKEXEC_DECLINES = "#!/bin/sh\nexit 126\n"
+MISSING_WEBKIT = BIN_DIR.parent / "tests" / "missing-webkit" / "libwebkit2gtk-4.1.so.0"
 
 
 class EngineApp(PackagedApp):
-    """The fixture packaged with an empty engine module and the given installer script, which
-    the test writes once it knows the folders (the script gets no arguments)."""
+    """The fixture packaged with the given installer script, which the test writes once it knows
+    the folders (the script gets no arguments), started where WebKitGTK cannot be loaded."""
 
     def __init__(self, ini, installer, pkexec=PKEXEC_RUNS, left_over_installer=None):
         super().__init__(ini, FILES)
@@ -26,11 +29,12 @@ class EngineApp(PackagedApp):
         self.module = self.cache / "Linux64" / "libvelarin-engine.so"
         self.marks = self.root / "marks"
         self.marks.mkdir()
-        empty = self.root / "empty-engine.so"
-        empty.write_bytes(b"")
+        self.libraries = self.root / "libraries"
+        self.libraries.mkdir()
+        shutil.copy(MISSING_WEBKIT, self.libraries)
         project = self.root / "project"
         (project / INSTALLER).write_text(self.script(installer))
-        result = pack(project, self.exe, "--engine", empty)
+        result = pack(project, self.exe)
         if result.returncode != 0:
             raise RuntimeError(result.stderr)
         fake_bin = self.root / "fake-bin"
@@ -47,17 +51,18 @@ class EngineApp(PackagedApp):
             (self.cache / INSTALLER).chmod(0o700)
 
     def script(self, body):
-        return "#!/bin/sh\n" + body.format(engine=shlex.quote(str(ENGINE)), module=shlex.quote(str(self.module)),
+        return "#!/bin/sh\n" + body.format(libraries=shlex.quote(str(self.libraries)),
                                            marks=shlex.quote(str(self.marks)))
 
     def start_app(self):
-        return self.start_with_env({"PATH": self.path, "LANG": "C", "LC_ALL": "", "LC_MESSAGES": ""})
+        return self.start_with_env({"PATH": self.path, "LD_LIBRARY_PATH": str(self.libraries), "LANG": "C",
+                                    "LC_ALL": "", "LC_MESSAGES": ""})
 
 
 # Marks that it ran, waits until the test lets it go on, fails without installing anything.
 WAITING_FAILURE = ("touch {marks}/ran\ni=0\n"
                    "while [ ! -e {marks}/go ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done\nexit 1\n")
-INSTALLS_ENGINE = "touch {marks}/ran\ncp {engine} {module}\n"
+INSTALLS_ENGINE = "touch {marks}/ran\nrm {libraries}/*\n"
 
 
 class EngineCheck(unittest.TestCase):

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/SysUtils.h"
 #include "platform/linux/DlopenEngineLoader.h"
 
 namespace velarin::platform {
@@ -16,6 +17,14 @@ TEST(DlopenEngineLoaderTest, FilesThatAreNoEngineModuleGiveNothingEveryTime) {
     EXPECT_EQ(loader.Load(path), nullptr);
     EXPECT_EQ(loader.Load(path), nullptr);
   }
+}
+
+// The foreign module's entry point aborts: reaching it ends the test program.
+TEST(DlopenEngineLoaderTest, AModuleOfAnotherInterfaceVersionIsNeverCalled) {
+  TDlopenEngineLoader loader;
+  EXPECT_EQ(loader.Load(VELARIN_FOREIGN_ENGINE_MODULE), nullptr);
+  EXPECT_FALSE(TSysUtils::CheckEdgeIsInstalled(VELARIN_FOREIGN_ENGINE_MODULE));
+  EXPECT_NE(TSysUtils::LastErrorText().find("engine interface"), std::string::npos) << TSysUtils::LastErrorText();
 }
 
 }  // namespace
