@@ -29,6 +29,12 @@ TPackOptions ParsePackOptions(const std::vector<std::string>& args) {
       options.OutputPath = value(arg);
     } else if (arg.starts_with("--output=")) {
       options.OutputPath = arg.substr(9);
+    } else if (arg == "--compress") {
+      options.Compress = true;
+    } else if (arg == "--list") {
+      options.List = true;
+    } else if (arg == "--desktop-entry") {
+      options.DesktopEntry = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       throw std::invalid_argument("unknown option " + arg);
     } else if (haveProject) {
@@ -52,6 +58,10 @@ PROJECT_DIR holds:
   vlr.ini         the settings; section [App] must give ID, Name and DirName
   <DirName>/      the application's files; the start page is [App] IndexHtml
                   (default index.html) inside it
+  .velarinignore  optional: files of <DirName>/ to leave out, in .gitignore syntax.
+                  Hidden files and folders (.git/, .env) are left out unless
+                  a "!" rule takes them back in; symbolic links are followed only
+                  to targets inside PROJECT_DIR
   vlr-webviewjs   optional: a script added to every page
   velarin-engine-installer.sh
                   optional: the program run as administrator when the web engine
@@ -59,6 +69,11 @@ PROJECT_DIR holds:
                   system's package manager)
 
 Options:
+  --compress      store the files deflated: a smaller executable that starts a little
+                  later (images, fonts, audio, video and archives stay as they are)
+  --list          check the project and list what would be packed, writing nothing
+  --desktop-entry also write <ID>.desktop and the icon ([App] Icon) as <ID>.png or
+                  <ID>.svg beside the executable, for the desktop's application menu
   --runtime FILE  the runtime executable to copy (default: velarin-runtime beside
                   this tool). It must carry nothing after its executable image.
   --engine FILE   the browser engine module to carry in the archive (default:

@@ -41,6 +41,35 @@ std::optional<std::filesystem::path> OptionalFile(const std::filesystem::path& p
   return path;
 }
 
+bool EndsWithNoCase(const std::string& text, std::string_view suffix) {
+  if (text.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    char c = text[text.size() - suffix.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+// The icon is read by the desktop and by the runtime, which can do nothing but report a bad one.
+TProjectIcon CheckIcon(const TPackProject& project, const std::string& icon, const std::string& where) {
+  const std::string setting = "[App] Icon \"" + icon + "\"" + where;
+  if (!IsPlainRelativePath(icon) || icon.find('\\') != std::string::npos) {
+    throw EPackError(setting + " must name a file inside the application folder, with \"/\" between levels");
+  }
+  TProjectIcon result{project.AppDirName + "/" + icon, project.AppDir / icon, EndsWithNoCase(icon, ".svg")};
+  if (!result.IsSvg && !EndsWithNoCase(icon, ".png")) throw EPackError(setting + " must be a PNG or SVG file");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(result.File, ec)) throw EPackError("icon not found: " + result.File.string() + " (" + setting + ")");
+  const std::string bytes = ReadWholeFile(result.File);
+  const bool looksRight = result.IsSvg ? bytes.find("<svg") != std::string::npos : bytes.starts_with("\x89PNG\r\n\x1a\n");
+  if (!looksRight) {
+    throw EPackError("the icon " + result.File.string() + " is not " + (result.IsSvg ? "an SVG" : "a PNG") + " image (" +
+                     setting + ")");
+  }
+  return result;
+}
+
 }  // namespace
 
 TPackProject LoadPackProject(const std::filesystem::path& dir, const TTextDecoder& decodeAnsi) {
@@ -62,6 +91,7 @@ TPackProject LoadPackProject(const std::filesystem::path& dir, const TTextDecode
                        "; the application would not start without it");
     }
   }
+  project.AppId = ini.ReadString("App", "ID", "");
   project.AppName = ini.ReadString("App", "Name", "");
   project.AppDirName = ini.ReadString("App", "DirName", "");
   if (!IsPlainRelativePath(project.AppDirName) || project.AppDirName.find('\\') != std::string::npos ||
@@ -80,6 +110,11 @@ TPackProject LoadPackProject(const std::filesystem::path& dir, const TTextDecode
     throw EPackError("start page not found: " + (project.AppDir / startPage).string() + " ([App] IndexHtml" +
                      where + ")");
   }
+  if (!startPage.empty()) {
+    project.StartPage = (std::filesystem::path(project.AppDirName) / startPage).lexically_normal().generic_string();
+  }
+  const std::string icon = ini.ReadString("App", "Icon", "");
+  if (!icon.empty()) project.Icon = CheckIcon(project, icon, where);
 
   project.WebViewScript = OptionalFile(dir / kWebViewScriptEntry);
   project.InstallerScript = OptionalFile(dir / kInstallerEntry);

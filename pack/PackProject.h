@@ -10,12 +10,22 @@
 
 namespace velarin::pack {
 
+// The application's icon: [App] Icon, a PNG or SVG file of the application folder.
+struct TProjectIcon {
+  std::string Entry;  // its entry name, "<DirName>/..."
+  std::filesystem::path File;
+  bool IsSvg = false;
+};
+
 struct TPackProject {
   std::filesystem::path Dir;
   std::filesystem::path SettingsFile;
+  std::string AppId;
   std::string AppName;
   std::string AppDirName;                       // entry prefix of the application's files
   std::filesystem::path AppDir;                 // Dir / AppDirName
+  std::string StartPage;                        // entry name of the start page's file; empty for none
+  std::optional<TProjectIcon> Icon;
   std::optional<std::filesystem::path> WebViewScript;
   std::optional<std::filesystem::path> InstallerScript;  // the author's own engine installer
 };

@@ -1,10 +1,12 @@
 #include "pack/Packager.h"
 
+#include "core/PlatformNames.h"
 #include "core/payload/ExeUtils.h"
 #include "pack/PackError.h"
 #include "pack/PackProject.h"
 
 #include <fstream>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -63,6 +65,16 @@ fs::path TempBeside(const fs::path& output, const char* tag) {
 
 }  // namespace
 
+TPackListing ListPackage(const TPackOptions& options, const TTextDecoder& decodeAnsi) {
+  const TPackProject project = LoadPackProject(options.ProjectDir, decodeAnsi);
+  TPackListing listing{CollectProjectFiles(project), {std::string(kSettingsEntry)}};
+  if (project.WebViewScript) listing.Names.emplace_back(kWebViewScriptEntry);
+  listing.Names.emplace_back(kEngineModuleEntry);
+  listing.Names.emplace_back(kInstallerEntry);
+  for (const TProjectEntry& entry : listing.Files.Entries) listing.Names.push_back(entry.Name);
+  return listing;
+}
+
 TPackResult Package(const TPackOptions& options, const TPackDefaults& defaults, const TTextDecoder& decodeAnsi) {
   const TPackProject project = LoadPackProject(options.ProjectDir, decodeAnsi);
   const fs::path runtime = options.RuntimePath.value_or(defaults.Runtime);
@@ -85,7 +97,8 @@ TPackResult Package(const TPackOptions& options, const TPackDefaults& defaults, 
   {
     std::ofstream out(zip.Path(), std::ios::binary | std::ios::trunc);
     if (!out) throw EPackError("cannot create " + zip.Path().string());
-    result.Archive = WriteAppArchive(project, engineModule, out);
+    result.Files = CollectProjectFiles(project);
+    result.Archive = WriteAppArchive(project, result.Files, engineModule, options.Compress, out);
     out.close();
     if (!out) throw EPackError("cannot write " + zip.Path().string());
   }
@@ -102,9 +115,22 @@ TPackResult Package(const TPackOptions& options, const TPackDefaults& defaults, 
   fs::permissions(exe.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec, ec);
   if (ec) throw EPackError("cannot make " + exe.Path().string() + " executable: " + ec.message());
+
+  std::optional<TTempFile> desktopEntry, icon;
+  if (options.DesktopEntry) {
+    result.DesktopEntry = DesktopEntryFilesFor(project, result.Output);
+    if (result.DesktopEntry->Entry == result.Output || result.DesktopEntry->Icon == result.Output) {
+      throw EPackError("the output " + result.Output.string() + " has the name of the desktop entry or its icon");
+    }
+    WriteDesktopEntry(project, result.Output, *result.DesktopEntry);
+    desktopEntry.emplace(result.DesktopEntry->Entry);
+    if (result.DesktopEntry->Icon) icon.emplace(*result.DesktopEntry->Icon);
+  }
   fs::rename(exe.Path(), result.Output, ec);
   if (ec) throw EPackError("cannot write " + result.Output.string() + ": " + ec.message());
   exe.Release();
+  if (desktopEntry) desktopEntry->Release();
+  if (icon) icon->Release();
   return result;
 }
 

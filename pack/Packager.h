@@ -4,16 +4,28 @@
 
 #include "core/settings/ProjectIni.h"
 #include "pack/AppArchiveWriter.h"
+#include "pack/DesktopEntry.h"
 #include "pack/PackOptions.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace velarin::pack {
 
 struct TPackResult {
   std::filesystem::path Output;
+  TProjectFiles Files;
   TArchiveSummary Archive;
   std::uint64_t ArchiveSize = 0;
+  std::optional<TDesktopEntryFiles> DesktopEntry;  // written with --desktop-entry
+};
+
+// What --list shows: the archive's entry names in their order.
+struct TPackListing {
+  TProjectFiles Files;
+  std::vector<std::string> Names;
 };
 
 // Files used when the options name none: the runtime and the engine module beside the tool.
@@ -21,6 +33,9 @@ struct TPackDefaults {
   std::filesystem::path Runtime;
   std::filesystem::path EngineModule;
 };
+
+// Checks the project and names what packaging it would write, writing nothing. Throws EPackError.
+TPackListing ListPackage(const TPackOptions& options, const TTextDecoder& decodeAnsi);
 
 // Throws EPackError.
 TPackResult Package(const TPackOptions& options, const TPackDefaults& defaults, const TTextDecoder& decodeAnsi);

@@ -2,13 +2,16 @@
 
 import os
 import pathlib
+import shutil
 import stat
+import struct
 import subprocess
 import tempfile
 import unittest
 import zipfile
+import zlib
 
-from velarin_e2e import DEFAULT_INI, ENGINE, PACK, PASSWORD, RUNTIME, pack, run, write_project
+from velarin_e2e import BIN_DIR, DEFAULT_INI, ENGINE, PACK, PASSWORD, RUNTIME, pack, run, write_project
 
 INSTALLER = "velarin-engine-installer.sh"
 SOURCE_DIR = pathlib.Path(os.environ.get("VELARIN_SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
@@ -81,6 +84,214 @@ class PackagedExecutable(unittest.TestCase):
                                           "XDG_DATA_HOME": str(data_home)})
         self.assertEqual(started.returncode, 0)
         self.assertIn("Fixture App (com.example.fixture) needs a graphical display", started.stderr)
+
+
+def png(width, height):
+    """A PNG image of one colour."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\x00" + b"\x20\x80\xe0\xff" * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+class SmallExecutable(unittest.TestCase):
+    def test_a_packaged_hello_application_is_at_most_about_2_mib_plus_its_files(self):
+        if not (BIN_DIR / "velarin-runtime.debug").exists():
+            self.skipTest("this build keeps the debug information inside the runtime")
+        with tempfile.TemporaryDirectory() as tmp:
+            root = pathlib.Path(tmp)
+            project = write_project(root / "hello", files={"app/index.html": "<!doctype html><p>Hello</p>"})
+            for extra in [(), ("--compress",)]:
+                with self.subTest(extra):
+                    output = root / "hello-app"
+                    result = pack(project, output, *extra)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertLess(output.stat().st_size, 2 * 1024 * 1024)
+
+    def test_compressed_entries_are_deflated_and_read_back_the_same(self):
+        files = {"app/index.html": "<!doctype html>" + "<p>hello</p>" * 5000, "app/logo.png": png(32, 32),
+                 "app/data.bin": os.urandom(200000), "app/empty.txt": ""}
+        with tempfile.TemporaryDirectory() as tmp:
+            root = pathlib.Path(tmp)
+            project = write_project(root / "p", files=files)
+            stored, compressed = root / "stored", root / "compressed"
+            self.assertEqual(pack(project, stored).returncode, 0)
+            result = pack(project, compressed, "--compress")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertLess(compressed.stat().st_size, stored.stat().st_size)
+            with zipfile.ZipFile(stored) as plain, zipfile.ZipFile(compressed) as packed:
+                plain.setpassword(PASSWORD)
+                packed.setpassword(PASSWORD)
+                self.assertEqual(plain.namelist(), packed.namelist())
+                methods = {info.filename: info.compress_type for info in packed.infolist()}
+                self.assertEqual(methods["app/index.html"], zipfile.ZIP_DEFLATED)
+                self.assertEqual(methods["libvelarin-engine.so"], zipfile.ZIP_DEFLATED)
+                self.assertEqual(methods["app/logo.png"], zipfile.ZIP_STORED)  # compressed already
+                for info in packed.infolist():
+                    self.assertTrue(info.flag_bits & 0x1, info.filename)
+                    self.assertEqual(packed.read(info), plain.read(info.filename), info.filename)
+
+
+class WhatIsPacked(unittest.TestCase):
+    """Hidden and version-control entries, .velarinignore and symbolic links."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.root = pathlib.Path(self.tmp.name)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def listed(self, project):
+        result = run([PACK, "--list", project])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result
+
+    def test_ignore_rules(self):
+        files = ["app/index.html", "app/.env", "app/.git/HEAD", "app/.well-known/security.txt", "app/CVS/Entries",
+                 "app/debug.log", "app/logs/keep.log", "app/drafts/a.html", "app/sub/drafts", "app/src/x.ts",
+                 "app/src/deep/y.ts", "app/build/out.js", "app/notes.txt", "app/docs/notes.txt"]
+        cases = [
+            # (.velarinignore, entries expected among the application's files)
+            (None, {"index.html", "debug.log", "logs/", "logs/keep.log", "drafts/", "drafts/a.html", "sub/",
+                    "sub/drafts", "src/", "src/x.ts", "src/deep/", "src/deep/y.ts", "build/", "build/out.js",
+                    "notes.txt", "docs/", "docs/notes.txt"}),
+            ("*.log\n!app/logs/keep.log\n", {"index.html", "logs/", "logs/keep.log", "drafts/", "drafts/a.html", "sub/",
+                                          "sub/drafts", "src/", "src/x.ts", "src/deep/", "src/deep/y.ts", "build/",
+                                          "build/out.js", "notes.txt", "docs/", "docs/notes.txt"}),
+            ("# folders only, anchored, **\ndrafts/\n/app/notes.txt\napp/src/**/*.ts\nbuild\n",
+             {"index.html", "debug.log", "logs/", "logs/keep.log", "sub/", "sub/drafts", "src/", "src/deep/",
+              "docs/", "docs/notes.txt"}),
+            ("!.well-known/\n*\n!index.html\n", {"index.html"}),
+            ("!.well-known/\n", {"index.html", ".well-known/", ".well-known/security.txt", "debug.log", "logs/",
+                                 "logs/keep.log", "drafts/", "drafts/a.html", "sub/", "sub/drafts", "src/", "src/x.ts",
+                                 "src/deep/", "src/deep/y.ts", "build/", "build/out.js", "notes.txt", "docs/",
+                                 "docs/notes.txt"}),
+        ]
+        for number, (rules, expected) in enumerate(cases):
+            with self.subTest(rules=rules):
+                project = write_project(self.root / str(number), files={name: "x" for name in files})
+                if rules is not None:
+                    (project / ".velarinignore").write_text(rules)
+                listed = self.listed(project)
+                names = {line[len("app/"):] for line in listed.stdout.split() if line.startswith("app/")} - {""}
+                self.assertEqual(names, expected)
+        listed = self.listed(write_project(self.root / "plain", files={name: "x" for name in files}))
+        self.assertIn("velarin-pack: left out hidden files and version-control folders: app/.env, app/.git/, "
+                      "app/.well-known/, app/CVS/ (", listed.stderr)
+
+    def test_list_writes_nothing_and_packing_packs_the_same(self):
+        project = write_project(self.root / "p", files={"app/index.html": "x", "app/.env": "secret", "app/a/b.txt": "b"})
+        out = self.root / "out"
+        out.mkdir()
+        listed = run([PACK, "--list", "-o", out / "app", project], cwd=out)
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        self.assertEqual(list(out.iterdir()), [])
+        self.assertEqual(pack(project, out / "app").returncode, 0)
+        with zipfile.ZipFile(out / "app") as archive:
+            self.assertEqual(archive.namelist(), listed.stdout.split())
+
+    def test_symbolic_links_are_followed_only_within_the_project(self):
+        outside = self.root / "outside"
+        outside.mkdir()
+        (outside / "secret.txt").write_text("secret")
+        project = write_project(self.root / "p", files={"app/index.html": "x", "shared/style.css": "css",
+                                                        "shared/img/a.svg": "<svg/>"})
+        (project / "app" / "style.css").symlink_to("../shared/style.css")
+        (project / "app" / "img").symlink_to(project / "shared" / "img")
+        listed = self.listed(project)
+        self.assertIn("app/style.css", listed.stdout.split())
+        self.assertIn("app/img/a.svg", listed.stdout.split())
+        cases = [
+            ("to a file outside", "secret.txt", outside / "secret.txt", "outside the project folder"),
+            ("to a folder outside", "ext", outside, "outside the project folder"),
+            ("to nothing", "gone.txt", project / "missing.txt", "which does not exist"),
+            ("into a folder holding it", "loop", project / "app", "a folder that holds it"),
+        ]
+        for label, name, target, message in cases:
+            with self.subTest(label):
+                link = project / "app" / name
+                link.symlink_to(target)
+                for args in [["--list", project], ["-o", self.root / "out", project]]:
+                    result = run([PACK, *args])
+                    self.assertEqual(result.returncode, 1, result.stdout)
+                    self.assertIn("error: %s is a symbolic link" % link, result.stderr)
+                    self.assertIn(message, result.stderr)
+                self.assertFalse((self.root / "out").exists())
+                # Left out by a rule, the link is not followed.
+                (project / ".velarinignore").write_text(name + "\n")
+                self.listed(project)
+                (project / ".velarinignore").unlink()
+                link.unlink()
+
+    def test_needed_files_and_bad_rules_are_refused(self):
+        cases = [
+            ("index.html\n", "the start page app/index.html is left out by the ignore rules"),
+            ("[oops\n", "line 1 of %s: \"[oops\" opens a [ that is not closed"),
+        ]
+        for rules, message in cases:
+            with self.subTest(rules):
+                project = write_project(self.root / "p")
+                (project / ".velarinignore").write_text(rules)
+                result = run([PACK, "--list", project])
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(message.replace("%s", str(project / ".velarinignore")), result.stderr)
+                shutil.rmtree(project)
+
+
+class DesktopEntry(unittest.TestCase):
+    def test_entry_and_icon_beside_the_executable_pass_desktop_file_validate(self):
+        cases = [
+            ("png icon", "Icon=img/logo.png\n", {"app/img/logo.png": png(48, 48)}, "com.example.fixture.png"),
+            ("svg icon", "Icon=logo.SVG\n", {"app/logo.SVG": '<svg xmlns="http://www.w3.org/2000/svg"/>'},
+             "com.example.fixture.svg"),
+            ("no icon", "", {}, None),
+        ]
+        for label, ini, files, icon in cases:
+            with self.subTest(label), tempfile.TemporaryDirectory() as tmp:
+                root = pathlib.Path(tmp)
+                project = write_project(root / "p", ini=DEFAULT_INI.replace("Fixture App", "Fixture $App \\ 100%") + ini,
+                                        files=dict(files, **{"app/index.html": "x"}))
+                out = root / "dist dir"
+                out.mkdir()
+                result = pack(project, out / "fixture app", "--desktop-entry")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                entry = out / "com.example.fixture.desktop"
+                validated = run(["desktop-file-validate", entry])
+                self.assertEqual(validated.returncode, 0, validated.stdout + validated.stderr)
+                self.assertEqual(validated.stdout + validated.stderr, "")
+                text = entry.read_text()
+                self.assertIn("Name=Fixture $App \\\\ 100%\n", text)
+                self.assertIn('Exec="%s"\n' % (out / "fixture app"), text)
+                self.assertEqual(sorted(p.name for p in out.iterdir()),
+                                 sorted(filter(None, ["fixture app", entry.name, icon])))
+                if icon:
+                    self.assertIn("Icon=com.example.fixture\n", text)
+                    self.assertEqual((out / icon).read_bytes(), (project / "app" / ini[5:].strip()).read_bytes())
+                    self.assertIn("install -Dm644 -t ~/.local/share/icons '%s'" % (out / icon), result.stdout)
+                else:
+                    self.assertNotIn("Icon=", text)
+                self.assertIn("install -Dm644 -t ~/.local/share/applications '%s'" % entry, result.stdout)
+
+    def test_bad_icons_are_refused(self):
+        cases = [
+            ("Icon=missing.png\n", {}, "icon not found"),
+            ("Icon=logo.gif\n", {"app/logo.gif": "GIF89a"}, "must be a PNG or SVG file"),
+            ("Icon=logo.png\n", {"app/logo.png": "not a png"}, "is not a PNG image"),
+            ("Icon=../logo.png\n", {"logo.png": png(8, 8)}, "must name a file inside the application folder"),
+            ("Icon=.logo.png\n", {"app/.logo.png": png(8, 8)}, "the icon app/.logo.png is left out"),
+        ]
+        with tempfile.TemporaryDirectory() as tmp:
+            root = pathlib.Path(tmp)
+            for number, (ini, files, message) in enumerate(cases):
+                with self.subTest(ini):
+                    project = write_project(root / str(number), ini=DEFAULT_INI + ini,
+                                            files=dict(files, **{"app/index.html": "x"}))
+                    result = pack(project, root / "out", "--desktop-entry")
+                    self.assertEqual(result.returncode, 1, result.stdout)
+                    self.assertIn(message, result.stderr)
+                    self.assertEqual(sorted(p.name for p in root.iterdir() if not p.name.isdigit()), [])
 
 
 class EngineInstallerEntry(unittest.TestCase):
@@ -213,8 +424,8 @@ class Refusals(unittest.TestCase):
     def test_help_describes_the_options(self):
         result = run([PACK, "--help"])
         self.assertEqual(result.returncode, 0)
-        for word in ["--runtime", "--engine", "--output", "PROJECT_DIR", "vlr.ini", "DirName", "vlr-webviewjs",
-                     INSTALLER]:
+        for word in ["--runtime", "--engine", "--output", "--compress", "--list", "--desktop-entry", "PROJECT_DIR",
+                     "vlr.ini", "DirName", "vlr-webviewjs", ".velarinignore", INSTALLER]:
             self.assertIn(word, result.stdout)
 
     def test_default_output_is_the_application_name_in_the_current_folder(self):
