@@ -142,6 +142,7 @@ void TMainForm::ApplyWindowSettings() {
   if (ReadApp(ini, "WindowStyle", 0) == 1) {
     SetBorderStyle(bsNone);
     SetWindowState(TWindowState::Maximized);
+    SetFullscreen(true);
     FBrowserExternalModule->InFullscreen = true;
   } else {
     SetBorderStyle(ReadApp(ini, "WindowBorder", bsSizeable));
@@ -179,6 +180,15 @@ void TMainForm::SetWindowState(TWindowState state) {
       gtk_window_deiconify(window);
       gtk_window_maximize(window);
       break;
+  }
+}
+
+void TMainForm::SetFullscreen(bool fullscreen) {
+  GtkWindow* window = GTK_WINDOW(FWindow.get());
+  if (fullscreen) {
+    gtk_window_fullscreen(window);
+  } else {
+    gtk_window_unfullscreen(window);
   }
 }
 

@@ -46,6 +46,7 @@ public:
   void SetBorderStyle(int borderStyle) override;
   TWindowState WindowState() const override { return FWindowState; }
   void SetWindowState(TWindowState state) override;
+  void SetFullscreen(bool fullscreen) override;
   bool StayOnTop() const override { return FStayOnTop; }
   void SetStayOnTop(bool stayOnTop) override;
   std::string Caption() const override;

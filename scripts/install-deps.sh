@@ -9,7 +9,7 @@ PACKAGES=(
   libsoup-3.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
-  python3 unzip procps xvfb xauth xdotool x11-utils dbus python3-dbusmock fonts-dejavu-core
+  python3 unzip procps xvfb xauth xdotool x11-utils openbox dbus python3-dbusmock fonts-dejavu-core
   desktop-file-utils librsvg2-common
 )
 missing=()

@@ -41,8 +41,11 @@ void TBrowserExternalModule::HandleAppEnterFullscreen(const std::string& uuid, c
   if (!InFullscreen) {
     InFullscreen = true;
     if (MainForm != nullptr) {
+      // Borderless and maximized is also what remains where the desktop cannot show a window
+      // fullscreen.
       MainForm->SetBorderStyle(bsNone);
       MainForm->SetWindowState(TWindowState::Maximized);
+      MainForm->SetFullscreen(true);
     }
   }
   ReplyFlag(uuid, true);
@@ -52,6 +55,7 @@ void TBrowserExternalModule::HandleAppExitFullscreen(const std::string& uuid, co
   if (InFullscreen) {
     InFullscreen = false;
     if (MainForm != nullptr) {
+      MainForm->SetFullscreen(false);
       MainForm->SetWindowState(TWindowState::Normal);
       // Read at each exit: the setting is the one place the border is configured.
       MainForm->SetBorderStyle(ProjectINI != nullptr ? ProjectINI->ReadInteger("App", "WindowBorder", bsSizeable)

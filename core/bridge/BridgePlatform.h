@@ -27,6 +27,9 @@ public:
   // The state last asked for or last reported by the window manager, whichever came later.
   virtual TWindowState WindowState() const = 0;
   virtual void SetWindowState(TWindowState state) = 0;
+  // The window covers its whole monitor, above panels and without a border, or leaves that
+  // state for the one it had before.
+  virtual void SetFullscreen(bool fullscreen) = 0;
   virtual bool StayOnTop() const = 0;
   virtual void SetStayOnTop(bool stayOnTop) = 0;
   virtual std::string Caption() const = 0;

@@ -72,6 +72,7 @@ public:
     State = state;
     Log.push_back("state " + std::to_string(static_cast<int>(state)));
   }
+  void SetFullscreen(bool fullscreen) override { Log.push_back(fullscreen ? "fullscreen" : "windowed"); }
   bool StayOnTop() const override { return OnTop; }
   void SetStayOnTop(bool stayOnTop) override { OnTop = stayOnTop; }
   std::string Caption() const override { return Title; }
@@ -81,7 +82,7 @@ public:
   TWindowState State = TWindowState::Normal;
   bool OnTop = false;
   std::string Title;
-  std::vector<std::string> Log;  // border and state changes in order
+  std::vector<std::string> Log;  // border, state and fullscreen changes in order
 };
 
 class TFakeDesktop final : public IBridgeDesktop {

@@ -15,7 +15,8 @@ TEST_F(BridgeAppCalls, FullscreenPairIsIdempotentAndRestoresTheConfiguredBorder)
   EXPECT_EQ(Result(50004), true);
   EXPECT_EQ(Result(50004), true);
   EXPECT_EQ(Result(50002), false);
-  EXPECT_EQ(Window.Log, (std::vector<std::string>{"border 0", kStateMax, kState0, "border 3"}));
+  EXPECT_EQ(Window.Log,
+            (std::vector<std::string>{"border 0", kStateMax, "fullscreen", "windowed", kState0, "border 3"}));
 }
 
 TEST_F(BridgeAppCalls, ExitFullscreenReadsTheBorderAgainAndDefaultsToSizeable) {
