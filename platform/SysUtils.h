@@ -24,9 +24,10 @@ public:
   static std::string GetUserAppDataDirPath();    // $XDG_CONFIG_HOME or ~/.config
   static std::string GetLocalAppDataDirPath();   // $XDG_DATA_HOME or ~/.local/share
 
-  // A URL, document or folder opens with its default handler (the arguments are ignored); an
-  // executable file, or a program name found on PATH, starts with the arguments split as a
-  // shell would split them, but never run through one. Does not wait for what it started.
+  // A URL, document or folder opens with its default handler (the arguments are ignored); a
+  // program (an ELF image or a "#!" script with the execute bit), given by path or by a name
+  // found on PATH, starts with the arguments split as a shell would split them, but never run
+  // through one. Other files with an execute bit are documents. Does not wait for what it started.
   static bool ShellExec(const std::string& filePath, const std::string& arguments);
   static bool ShellOpen(const std::string& filePath);
   // The file manager showing the item selected, else the item's folder opened with its
@@ -44,8 +45,11 @@ public:
   // True when the engine module at the path loads and reports an engine version.
   static bool CheckEdgeIsInstalled(const std::string& edgeLoaderDllPath);
   // Runs the program with administrator rights through pkexec and waits for it while the main
-  // loop keeps running: its exit code, or 0 when it could not start or the user declined.
+  // loop keeps running: its exit code, or 0 when it could not start or the user declined, or
+  // kStillActive when this process was asked to end (SIGTERM, SIGINT, SIGHUP) before the
+  // program did, which then goes on by itself. No Linux exit code reaches kStillActive.
   static std::uint32_t ShellExecAsAdminAndWait(const std::string& filePath, const std::string& params);
+  static constexpr std::uint32_t kStillActive = 259;
 
   // Why the last call that failed on this thread failed, in the system's wording.
   static std::string LastErrorText();

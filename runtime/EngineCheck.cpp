@@ -61,8 +61,9 @@ bool EnsureEngineAvailable(const TStartupState& state) {
   ExtractEntryOnce(state.ExeZip, kInstallerEntry, installer, fs::perms::owner_all);
   TEdgeInstallerForm busy(state.ProjectINI, state.AppName);
   busy.Show();
-  // The installer's exit code says nothing reliable; only the second check decides.
-  TSysUtils::ShellExecAsAdminAndWait(installer.string(), "");
+  // The installer's exit code says nothing reliable; only the second check decides. Asked to
+  // end meanwhile, the start ends without a word and the installer, still running, keeps its file.
+  if (TSysUtils::ShellExecAsAdminAndWait(installer.string(), "") == TSysUtils::kStillActive) return false;
 
   if (!TSysUtils::CheckEdgeIsInstalled(WebView2LoaderPath)) {
     RemoveInstallationFiles(installer);

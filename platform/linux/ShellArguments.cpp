@@ -30,28 +30,6 @@ std::optional<std::vector<std::string>> SplitArguments(const std::string& argume
   return result;
 }
 
-bool SpawnDetached(const std::string& program, const std::vector<std::string>& arguments) {
-  std::vector<std::string> texts{program};
-  texts.insert(texts.end(), arguments.begin(), arguments.end());
-  const std::vector<const char*> argv = ArgumentVector(texts);
-  GError* error = nullptr;
-  // Without G_SPAWN_DO_NOT_REAP_CHILD GLib starts the program from an intermediate child that
-  // it reaps at once, so no zombie is left behind.
-  if (!g_spawn_async_with_pipes_and_fds(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, -1, -1, -1,
-                                        nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, &error)) {
-    return FailWithGError(error);
-  }
-  return true;
-}
-
-std::vector<const char*> ArgumentVector(const std::vector<std::string>& texts) {
-  std::vector<const char*> argv;
-  argv.reserve(texts.size() + 1);
-  for (const std::string& text : texts) argv.push_back(text.c_str());
-  argv.push_back(nullptr);
-  return argv;
-}
-
 bool HasNulByte(const std::string& text) { return text.find('\0') != std::string::npos; }
 
 }  // namespace velarin::platform

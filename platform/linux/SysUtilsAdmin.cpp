@@ -1,10 +1,13 @@
-#include <glib.h>
+#include <glib-unix.h>
+#include <signal.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cerrno>
 
 #include "platform/SysUtils.h"
 #include "platform/linux/GLibHandles.h"
+#include "platform/linux/ProgramSpawn.h"
 #include "platform/linux/ShellArguments.h"
 #include "platform/linux/SysUtilsError.h"
 
@@ -18,16 +21,40 @@ namespace {
 constexpr int kPkexecDismissed = 126;
 constexpr int kPkexecNotAuthorized = 127;
 
-struct TChildExit {
+// What asks a process to end: the session or `kill` (SIGTERM), Ctrl+C (SIGINT), a closed
+// terminal (SIGHUP).
+constexpr std::array kEndRequests{SIGTERM, SIGINT, SIGHUP};
+
+struct TWait {
   bool Done = false;
   int WaitStatus = 0;
+  bool AskedToEnd = false;
 };
 
 void ChildExited(GPid pid, gint waitStatus, gpointer data) {
-  auto* child = static_cast<TChildExit*>(data);
-  child->WaitStatus = waitStatus;
-  child->Done = true;
+  auto* wait = static_cast<TWait*>(data);
+  wait->WaitStatus = waitStatus;
+  wait->Done = true;
   g_spawn_close_pid(pid);
+}
+
+gboolean EndRequested(gpointer data) {
+  static_cast<TWait*>(data)->AskedToEnd = true;
+  return G_SOURCE_CONTINUE;
+}
+
+void DestroySource(GSource* source) {
+  g_source_destroy(source);
+  g_source_unref(source);
+}
+
+// A source of the default main context, removed when this goes.
+using TAttachedSource = platform::TGlibPtr<GSource, DestroySource>;
+
+TAttachedSource Attach(GSource* source, GSourceFunc callback, gpointer data) {
+  g_source_set_callback(source, callback, data, nullptr);
+  g_source_attach(source, nullptr);
+  return TAttachedSource(source);
 }
 
 }  // namespace
@@ -41,25 +68,22 @@ std::uint32_t TSysUtils::ShellExecAsAdminAndWait(const std::string& filePath, co
   const auto arguments = platform::SplitArguments(params);
   if (!arguments) return 0;
 
-  std::vector<std::string> texts{pkexec.get(), filePath};
-  texts.insert(texts.end(), arguments->begin(), arguments->end());
-  const std::vector<const char*> argv = platform::ArgumentVector(texts);
-  GPid pid = 0;
-  GError* error = nullptr;
-  if (!g_spawn_async_with_pipes_and_fds(nullptr, argv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
-                                        -1, -1, -1, nullptr, nullptr, 0, &pid, nullptr, nullptr, nullptr, &error)) {
-    platform::FailWithGError(error);
-    return 0;
-  }
+  std::vector<std::string> argv{pkexec.get(), filePath};
+  argv.insert(argv.end(), arguments->begin(), arguments->end());
+  const std::optional<pid_t> pid = platform::SpawnProgram(argv);
+  if (!pid) return 0;
 
   // The main loop keeps running meanwhile, so windows repaint and timers and other calls are
-  // handled. The watch source is gone once it has reported.
-  TChildExit child;
-  g_child_watch_add(pid, ChildExited, &child);
-  while (!child.Done) g_main_context_iteration(nullptr, TRUE);
+  // handled. A request to end this process ends the wait; the program goes on by itself.
+  TWait wait;
+  const TAttachedSource child = Attach(g_child_watch_source_new(*pid), G_SOURCE_FUNC(ChildExited), &wait);
+  std::vector<TAttachedSource> endRequests;
+  for (const int signal : kEndRequests) endRequests.push_back(Attach(g_unix_signal_source_new(signal), EndRequested, &wait));
+  while (!wait.Done && !wait.AskedToEnd) g_main_context_iteration(nullptr, TRUE);
+  if (!wait.Done) return kStillActive;
 
-  if (WIFSIGNALED(child.WaitStatus)) return 128 + WTERMSIG(child.WaitStatus);  // as shells report it
-  const int code = WEXITSTATUS(child.WaitStatus);
+  if (WIFSIGNALED(wait.WaitStatus)) return 128 + WTERMSIG(wait.WaitStatus);  // as shells report it
+  const int code = WEXITSTATUS(wait.WaitStatus);
   if (code == kPkexecDismissed || code == kPkexecNotAuthorized) {
     platform::FailWithErrno(EACCES);
     return 0;

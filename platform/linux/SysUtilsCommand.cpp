@@ -7,29 +7,13 @@
 
 #include "platform/Locale.h"
 #include "platform/SysUtils.h"
+#include "platform/linux/FileDescriptor.h"
+#include "platform/linux/ProgramSpawn.h"
 #include "platform/linux/ShellArguments.h"
 
 namespace velarin {
 
 namespace {
-
-class TFileDescriptor {
-public:
-  explicit TFileDescriptor(int fd = -1) : FFd(fd) {}
-  TFileDescriptor(const TFileDescriptor&) = delete;
-  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-  ~TFileDescriptor() { Close(); }
-
-  int Get() const { return FFd; }
-  void Close() {
-    // Not retried on EINTR: on Linux the descriptor is released either way.
-    if (FFd >= 0) close(FFd);
-    FFd = -1;
-  }
-
-private:
-  int FFd;
-};
 
 // Everything until the last writer has closed the pipe, in one growing buffer: the text is
 // decoded as a whole afterwards, so a character split across two reads stays intact and NUL
@@ -47,7 +31,7 @@ std::string ReadToEnd(int fd) {
   }
 }
 
-void Reap(GPid pid) {
+void Reap(pid_t pid) {
   while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }
 }
@@ -59,25 +43,23 @@ std::string TSysUtils::GetDosOutput(const std::string& commandLine, const std::s
   if (platform::HasNulByte(commandLine) || platform::HasNulByte(workingDir)) return {};
   int ends[2];
   if (!g_unix_open_pipe(ends, FD_CLOEXEC, nullptr)) return {};
-  TFileDescriptor readEnd(ends[0]);
-  TFileDescriptor writeEnd(ends[1]);
+  platform::TFileDescriptor readEnd(ends[0]);
+  platform::TFileDescriptor writeEnd(ends[1]);
 
-  const std::vector<std::string> texts{"/bin/sh", "-c", commandLine};
-  const std::vector<const char*> argv = platform::ArgumentVector(texts);
-  GPid pid = 0;
   // Standard output and standard error share one write end, so the output keeps the order in
   // which the command wrote it.
-  const bool started = g_spawn_async_with_pipes_and_fds(
-      workingDir.empty() ? nullptr : workingDir.c_str(), argv.data(), nullptr,
-      GSpawnFlags(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_CHILD_INHERITS_STDIN), nullptr, nullptr, -1, writeEnd.Get(),
-      writeEnd.Get(), nullptr, nullptr, 0, &pid, nullptr, nullptr, nullptr, nullptr);
+  platform::TSpawnOptions options;
+  options.WorkingDir = workingDir;
+  options.OutputFd = writeEnd.Get();
+  options.InheritStdin = true;
+  const std::optional<pid_t> pid = platform::SpawnProgram({"/bin/sh", "-c", commandLine}, options);
   // Our copy must go, or the end of the output would never be seen.
   writeEnd.Close();
-  if (!started) return {};
+  if (!pid) return {};
 
   std::string bytes = ReadToEnd(readEnd.Get());
   readEnd.Close();
-  Reap(pid);
+  Reap(*pid);
   return platform::DecodeLocaleText(bytes);
 }
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -173,6 +174,31 @@ TEST_F(SysUtilsAdmin, ReturnsTheExitCodeWhileTheMainLoopRuns) {
   EXPECT_EQ(TSysUtils::ShellExecAsAdminAndWait("/bin/sh", waitForFlag), 3u);
   EXPECT_TRUE(timer.Fired);
   if (!timer.Fired) g_source_remove(source);
+}
+
+TEST_F(SysUtilsAdmin, ARequestToEndStopsTheWaitAndLeavesTheProgramRunning) {
+  FakePkexec(R"(exec "$@")");
+  const std::string flag = (Dir.Path / "flag").string();
+  const std::string done = (Dir.Path / "done").string();
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    // Raised from the main loop once the wait runs, as a session ending or Ctrl+C would.
+    struct TRaise {
+      int Signal;
+      bool Fired = false;
+    } raiser{signal};
+    const guint source = g_timeout_add(1, [](gpointer data) -> gboolean {
+      auto* r = static_cast<TRaise*>(data);
+      r->Fired = true;
+      raise(r->Signal);
+      return G_SOURCE_REMOVE;
+    }, &raiser);
+    const std::string waitForFlag = "-c 'while [ ! -e \"" + flag + "\" ]; do sleep 0.01; done; touch \"" + done + "\"'";
+    EXPECT_EQ(TSysUtils::ShellExecAsAdminAndWait("/bin/sh", waitForFlag), TSysUtils::kStillActive) << signal;
+    if (!raiser.Fired) g_source_remove(source);
+  }
+  std::ofstream(flag) << "x";
+  WaitForFile(done);
+  EXPECT_TRUE(fs::exists(done));
 }
 
 TEST_F(SysUtilsAdmin, DeclinedOrUnstartedGivesZero) {
