@@ -1,5 +1,6 @@
 #include "runtime/ExeZipLoader.h"
 
+#include "runtime/AppIcon.h"
 #include "runtime/CacheFiles.h"
 #include "runtime/EngineCheck.h"
 #include "runtime/RequirePasswordForm.h"
@@ -87,6 +88,7 @@ TLoadResult LoadExeZip(TStartupState& state, const std::vector<std::string>& arg
   if (state.AppID.empty() || state.AppName.empty() || state.AppDirName.empty()) return TLoadResult::MissingIdentity;
 
   ApplyTheme(state);
+  ApplyAppIcon(state);
   PrepareCacheFolder(state);
   SetEngineEnvironment(state);
   if (!EnsureEngineAvailable(state)) return TLoadResult::Ended;

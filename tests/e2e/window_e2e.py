@@ -157,12 +157,12 @@ class PackagedApp:
     """A fixture project packaged into an executable in a temporary folder, started with its
     own home folder so that its cache stays there."""
 
-    def __init__(self, ini, files, webviewjs=None):
+    def __init__(self, ini, files, webviewjs=None, pack_options=()):
         self.root = pathlib.Path(tempfile.mkdtemp(prefix="velarin-window-"))
         write_project(self.root / "project", ini=ini, files=files, webviewjs=webviewjs)
         self.exe = self.root / "dist" / "app"
         self.exe.parent.mkdir()
-        result = pack(self.root / "project", self.exe)
+        result = pack(self.root / "project", self.exe, *pack_options)
         if result.returncode != 0:
             raise RuntimeError(result.stderr)
         self.home = self.root / "home"
