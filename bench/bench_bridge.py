@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Script-bridge figures: vlr.hello() round trips per second, awaited one after another and
-5,000 started at once, next to a minimal WebKitGTK host answering raw web messages the same two
-ways; and base64.decodeToFile of a 50 MiB payload: its time and the runtime's peak memory above
-what it held before the call, next to the minimal host's peak for receiving the same message and
-taking its text (WebKitGTK's own share). Run under a display:
-xvfb-run -a python3 bench/bench_bridge.py [build/bin]. Prints figures, asserts nothing."""
+"""Script-bridge figures next to the engine's floor, a minimal WebKitGTK host whose page awaits the
+promise of a message handler registered with a reply (bench_browser --floor): vlr.hello() round
+trips per second, awaited one after another and 5,000 started at once, as ratios of the floor's
+rates; and the runtime's peak memory above what it held before a call carrying 50 MiB of text
+(base64.decodeToFile, files.writeTextFile) and a call answered with 50 MiB of text (shell.command),
+next to the minimal host's own rise for receiving such a message or returning such a reply. The
+runtime and the minimal host alternate, each pinned to one CPU with the engine processes it
+starts. Run under a display: xvfb-run -a python3 bench/bench_bridge.py [build/bin]. Prints
+figures, asserts nothing."""
 
 import pathlib
 import re
@@ -20,11 +23,21 @@ BIN = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build/bin").resolve()
 ROUNDS = 5
 CALLS = 5000
 PAYLOAD_MIB = 50
+CPU = 1
 
-# The page measures the calls itself, then hands over to this script: "ready" when the payload
-# text is built, "go" to start the decode, "done" to close.
+# The page measures the calls itself, then hands over to this script before each large call:
+# "<step>-ready" when it is about to make it, "<step>-go" to start, "<step>-done" once answered.
 PAGE = """<!doctype html><title>bench</title><script>%s
 const CALLS = %d, PAYLOAD = %d;
+async function step(name, call) {
+  await signal(name + "-ready");
+  await waitFor(name + "-go");
+  const t = performance.now();
+  const result = await call();
+  const ms = performance.now() - t;
+  await signal(name + "-done");
+  return {result, ms};
+}
 async function run() {
   const report = {};
   let t = performance.now();
@@ -34,12 +47,13 @@ async function run() {
   await Promise.all(Array.from({length: CALLS}, () => vlr.hello()));
   report.pipelined = CALLS / ((performance.now() - t) / 1000);
   let contents = "QUJD".repeat(PAYLOAD * 1024 * 1024 / 3 + 1);
-  await signal("ready");
-  await waitFor("go");
-  t = performance.now();
-  report.decodeOk = await vlr.base64.decodeToFile({filePath: "payload.bin", contents});
-  report.decodeMs = performance.now() - t;
+  report.decode = await step("decode", () => vlr.base64.decodeToFile({filePath: "payload.bin", contents}));
+  report.write = await step("write", () => vlr.files.writeTextFile({filePath: "text.txt", contents}));
   contents = null;
+  const command = "head -c " + PAYLOAD * 1024 * 1024 + " /dev/zero | tr '\\\\0' a";
+  const output = await step("output", () => vlr.shell.command({command}));
+  report.output = {ms: output.ms};
+  report.outputLength = output.result.length;
   await signal("report.json", JSON.stringify(report));
   await waitFor("done");
   vlr.app.close();
@@ -47,59 +61,75 @@ async function run() {
 window.addEventListener("load", run);
 </script>""" % (PAGE_HELPERS, CALLS, PAYLOAD_MIB)
 
+STEPS = ("decode", "write", "output")
+
 
 def run_ours(work, round_):
-    page = PackagedPage(BIN, work, "bridge%d" % round_, PAGE)
+    page = PackagedPage(BIN, work, "bridge%d" % round_, PAGE, cpu=CPU)
+    rises = {}
     try:
-        page.wait_for("ready")
-        before = page.reset_peak()
-        page.signal("go")
+        for name in STEPS:
+            page.wait_for(name + "-ready")
+            before = page.reset_peak()
+            page.signal(name + "-go")
+            page.wait_for(name + "-done")
+            rises[name] = (page.peak_kib() - before) / 1024
         page.wait_for("report.json")
-        peak = page.peak_kib()
         page.signal("done")
     finally:
         page.finish()
     report = page.read_json("report.json")
-    report["peakAboveBeforeMiB"] = (peak - before) / 1024
+    report["rises"] = rises
     report["payloadSize"] = (page.dir / "payload.bin").stat().st_size
     return report
 
 
-def run_floor(mode):
-    out = subprocess.run([str(BIN / "bench_browser"), "--floor-rate", mode], capture_output=True, text=True)
-    match = re.search(r"RESULT \S+ (\S+)", out.stdout)
-    return float(match.group(1)) if match else float("nan")
+def floor(*args):
+    out = subprocess.run(["taskset", "-c", str(CPU), str(BIN / "bench_browser")] + list(args), capture_output=True,
+                         text=True).stdout
+    return out
 
 
-def run_floor_memory():
-    out = subprocess.run([str(BIN / "bench_browser"), "--floor-memory", str(PAYLOAD_MIB)], capture_output=True,
-                         text=True)
-    match = re.search(r"MEMORY (\S+)", out.stdout)
+def run_floor():
+    match = re.search(r"RESULT \S+ (\S+) (\S+)", floor("--floor"))
+    return (float(match.group(1)), float(match.group(2))) if match else (float("nan"), float("nan"))
+
+
+def run_floor_memory(mode):
+    match = re.search(r"MEMORY (\S+)", floor(mode, str(PAYLOAD_MIB)))
     return float(match.group(1)) if match else float("nan")
 
 
 def main():
     work = pathlib.Path(tempfile.mkdtemp(prefix="velarin-bench-bridge-"))
+    ours, floors, floor_call, floor_reply = [], [], [], []
     try:
-        ours = [run_ours(work, r) for r in range(ROUNDS)]
-        floor_serial = statistics.median(run_floor("serial") for _ in range(ROUNDS))
-        floor_pipelined = statistics.median(run_floor("pipelined") for _ in range(ROUNDS))
-        floor_memory = statistics.median(run_floor_memory() for _ in range(ROUNDS))
+        for round_ in range(ROUNDS):
+            ours.append(run_ours(work, round_))
+            floors.append(run_floor())
+            floor_call.append(run_floor_memory("--floor-memory"))
+            floor_reply.append(run_floor_memory("--floor-reply-memory"))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    serial = statistics.median(r["serial"] for r in ours)
-    pipelined = statistics.median(r["pipelined"] for r in ours)
-    decode_ms = statistics.median(r["decodeMs"] for r in ours)
-    peak = statistics.median(r["peakAboveBeforeMiB"] for r in ours)
-    print("vlr.hello() awaited one after another: %.0f per second (minimal WebKitGTK host %.0f, ratio %.2f)"
-          % (serial, floor_serial, floor_serial / serial))
-    print("vlr.hello() x %d at once: %.0f per second (minimal WebKitGTK host %.0f, ratio %.2f)"
-          % (CALLS, pipelined, floor_pipelined, floor_pipelined / pipelined))
-    print("base64.decodeToFile of %d MiB: %.0f ms, runtime peak %.1f MiB above its size before the call"
-          " (%.2f times the payload; the minimal WebKitGTK host only receiving the message: %.1f MiB, %.2f times);"
-          " file %d bytes, answered %s"
-          % (PAYLOAD_MIB, decode_ms, peak, peak / PAYLOAD_MIB, floor_memory, floor_memory / PAYLOAD_MIB,
-             ours[0]["payloadSize"], ours[0]["decodeOk"]))
+    for label, key, index in [("awaited one after another", "serial", 0),
+                              ("x %d at once" % CALLS, "pipelined", 1)]:
+        rate = statistics.median(r[key] for r in ours)
+        floor_rate = statistics.median(f[index] for f in floors)
+        print("vlr.hello() %s: %.0f per second; minimal WebKitGTK host with a reply handler %.0f; ratio %.2f of the "
+              "floor" % (label, rate, floor_rate, rate / floor_rate))
+    floor_call_rise = statistics.median(floor_call)
+    floor_reply_rise = statistics.median(floor_reply)
+    for name, label, floor_rise in [("decode", "base64.decodeToFile of %d MiB of text" % PAYLOAD_MIB, floor_call_rise),
+                                    ("write", "files.writeTextFile of %d MiB of text" % PAYLOAD_MIB, floor_call_rise),
+                                    ("output", "shell.command answering %d MiB of text" % PAYLOAD_MIB,
+                                     floor_reply_rise)]:
+        rise = statistics.median(r["rises"][name] for r in ours)
+        ms = statistics.median(r[name]["ms"] for r in ours)
+        print("%s: %.0f ms, runtime peak %.1f MiB above its size before the call; minimal WebKitGTK host %.1f MiB; "
+              "runtime - host = %.1f MiB (%.2f times the payload)"
+              % (label, ms, rise, floor_rise, rise - floor_rise, (rise - floor_rise) / PAYLOAD_MIB))
+    print("decoded file %d bytes, answered %s; command output %d characters"
+          % (ours[0]["payloadSize"], ours[0]["decode"]["result"], ours[0]["outputLength"]))
 
 
 if __name__ == "__main__":

@@ -1,11 +1,12 @@
-// Browser figures: creation to first navigation completed, and web-message round trips (a page
-// posting 5,000 messages one after another, each answered by the host), for the browser control
-// on the engine module next to a minimal host that uses WebKitGTK directly. Each measurement runs
-// in a fresh process; the median of five is printed. Run under a display (xvfb-run -a).
-// "--floor-rate serial|pipelined" prints only the minimal host's round trips per second, with the
-// page posting one message at a time or all 5,000 at once, for bench/bench_bridge.py;
-// "--floor-memory MIB" prints how far the minimal host's memory rises above its size before the
-// page posts one message carrying MIB mebibytes of Base64 text and the host takes its text.
+// Browser figures: creation to first navigation completed, and web-message round trips (5,000
+// awaited one after another, then 5,000 at once), for the browser control on the engine module
+// next to the engine's floor: a minimal host on WebKitGTK itself whose page awaits the promise of
+// a message handler registered with a reply. The two alternate, each in a fresh process pinned
+// to one CPU; medians of five and their ratios are printed. Run under a display (xvfb-run -a).
+// "--floor" runs the minimal host once and prints "RESULT <create ms> <serial> <pipelined>", for
+// bench/bench_bridge.py; "--floor-memory MIB" prints how far the minimal host's memory rises while
+// the page posts one message carrying MIB mebibytes of Base64 text and the host takes its text,
+// "--floor-reply-memory MIB" the same for a reply of MIB mebibytes of text.
 
 #include "core/browser/EdgeBrowser.h"
 #include "platform/linux/DlopenEngineLoader.h"
@@ -33,35 +34,42 @@ double MillisSince(TClock::time_point start) {
   return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
 }
 
-// The page of both hosts; `post` and the reply hook differ.
-std::string Page(const char* post, const char* listen) {
-  return std::string("<!doctype html><title>bench</title><script>\n") + "const post = " + post +
-         ";\nlet n = 0;\nfunction reply(value) { if (++n < " + std::to_string(kMessages) +
-         ") post(n); else post(-1); }\n" + listen + "\npost(0);\n</script>";
+// The page of both hosts: `call(n)` makes one round trip and gives its promise. The page times
+// 5,000 calls awaited one after another, then 5,000 started at once, and posts the two rates
+// with `post`, which the host takes for the end of the run.
+std::string Page(const char* setup, const char* call, const char* post) {
+  const std::string n = std::to_string(kMessages);
+  return std::string("<!doctype html><title>bench</title><script>\n") + setup + "\nconst call = " + call +
+         ";\nconst post = " + post + ";\nasync function run() {\n  let t = performance.now();\n  for (let i = 0; i < " +
+         n + "; ++i) await call(i);\n  const serial = " + n +
+         " / ((performance.now() - t) / 1000);\n  t = performance.now();\n  await Promise.all(Array.from({length: " + n +
+         "}, (_, i) => call(i)));\n  post([serial, " + n +
+         " / ((performance.now() - t) / 1000)]);\n}\nwindow.addEventListener('load', run);\n</script>";
 }
 
-// All messages posted at once; the page counts the replies, then posts -1.
-std::string PipelinedPage(const char* post, const char* listen) {
-  return std::string("<!doctype html><title>bench</title><script>\n") + "const post = " + post +
-         ";\nlet n = 0;\nfunction reply(value) { if (++n == " + std::to_string(kMessages) +
-         ") post(-1); }\n" + listen + "\nfor (let i = 0; i < " + std::to_string(kMessages) +
-         "; ++i) post(i);\n</script>";
+std::string FloorPage() {
+  const char* post = "(v) => window.webkit.messageHandlers.bench.postMessage(v)";
+  return Page("", post, post);
 }
 
 struct TFigures {
   double CreateMs = 0;
-  double RoundTripsPerSecond = 0;
+  double Serial = 0;     // round trips per second, one after another
+  double Pipelined = 0;  // round trips per second, all at once
 };
 
-void Print(const TFigures& figures) { std::printf("RESULT %.3f %.1f\n", figures.CreateMs, figures.RoundTripsPerSecond); }
+void Print(const TFigures& figures) {
+  std::printf("RESULT %.3f %.1f %.1f\n", figures.CreateMs, figures.Serial, figures.Pipelined);
+}
 
 // ---- The minimal host: WebKitGTK with nothing of ours in between ---------------------------
+// The engine's floor: the page awaits the promise of a message handler registered with a reply,
+// and the host answers each message at once with a short string, as vlr.hello() is answered.
 
 struct TFloorHost {
-  TClock::time_point Start, FirstMessage;
+  TClock::time_point Start;
   TFigures Figures;
   bool Loaded = false, Done = false;
-  WebKitWebView* View = nullptr;
   std::string Html;
 };
 
@@ -80,37 +88,41 @@ void FloorLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   }
 }
 
-void FloorMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+gboolean FloorMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* host = static_cast<TFloorHost*>(data);
-  const int n = jsc_value_to_int32(webkit_javascript_result_get_js_value(result));
-  if (n == 0) host->FirstMessage = TClock::now();
-  if (n < 0) {
-    host->Figures.RoundTripsPerSecond = kMessages / (MillisSince(host->FirstMessage) / 1000.0);
+  if (jsc_value_is_array(value)) {
+    // The page's figures: the run is over.
+    for (const auto& [index, figure] : {std::pair{0u, &TFigures::Serial}, std::pair{1u, &TFigures::Pipelined}}) {
+      JSCValue* item = jsc_value_object_get_property_at_index(value, index);
+      host->Figures.*figure = jsc_value_to_double(item);
+      g_object_unref(item);
+    }
     host->Done = true;
-    return;
+    return TRUE;
   }
-  const std::string script = "reply(" + std::to_string(n) + ")";
-  webkit_web_view_evaluate_javascript(host->View, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  JSCValue* answer = jsc_value_new_string(jsc_value_get_context(value), "2022.7");
+  webkit_script_message_reply_return_value(reply, answer);
+  g_object_unref(answer);
+  return TRUE;
 }
 
-int RunFloor(bool pipelined) {
+int RunFloor() {
   TFloorHost host;
-  const char* post = "(v) => window.webkit.messageHandlers.bench.postMessage(v)";
-  host.Html = pipelined ? PipelinedPage(post, "") : Page(post, "");
+  host.Html = FloorPage();
   host.Start = TClock::now();
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
   WebKitWebContext* context = webkit_web_context_new();
   webkit_web_context_register_uri_scheme(context, "bench", FloorScheme, &host, nullptr);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  g_signal_connect(content, "script-message-received::bench", G_CALLBACK(FloorMessage), &host);
-  webkit_user_content_manager_register_script_message_handler(content, "bench");
-  host.View = WEBKIT_WEB_VIEW(
+  g_signal_connect(content, "script-message-with-reply-received::bench", G_CALLBACK(FloorMessage), &host);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "bench", nullptr);
+  WebKitWebView* view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
-  g_signal_connect(host.View, "load-changed", G_CALLBACK(FloorLoadChanged), &host);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host.View));
+  g_signal_connect(view, "load-changed", G_CALLBACK(FloorLoadChanged), &host);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show_all(window);
-  webkit_web_view_load_uri(host.View, "bench:///index.html");
+  webkit_web_view_load_uri(view, "bench:///index.html");
   while (!(host.Loaded && host.Done)) g_main_context_iteration(nullptr, TRUE);
   Print(host.Figures);
   gtk_widget_destroy(window);
@@ -134,29 +146,42 @@ long StatusKib(const char* field) {
   return value;
 }
 
+void ResetPeak() {
+  if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
+}
+
 struct TMemoryHost {
-  WebKitWebView* View = nullptr;
+  int Mebibytes = 0;
   std::string Html;
   long BeforeKib = 0;
   bool Done = false;
 };
 
-void MemoryMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+// The page posts 1 when it is ready, then either its large call (a string) or 2 to ask for a
+// large reply, then 3 when it has that reply.
+gboolean MemoryMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* host = static_cast<TMemoryHost*>(data);
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (jsc_value_is_number(value)) {
-    // The page is ready: from here on the peak is the message's own.
-    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
-      std::fputs("5", refs);
-      std::fclose(refs);
-    }
+  const int step = jsc_value_is_number(value) ? jsc_value_to_int32(value) : 0;
+  if (step == 1) {
+    // From here on the peak is the message's own.
+    ResetPeak();
     host->BeforeKib = StatusKib("VmRSS");
-    webkit_web_view_evaluate_javascript(host->View, "send()", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-    return;
+  } else if (step == 2) {
+    // The text of the reply is held by the host first, as a command's output would be.
+    const std::string text(static_cast<std::size_t>(host->Mebibytes) << 20, 'a');
+    JSCValue* answer = jsc_value_new_string_from_bytes(
+        jsc_value_get_context(value), g_bytes_new_static(text.data(), text.size()));
+    webkit_script_message_reply_return_value(reply, answer);
+    g_object_unref(answer);
+  } else {
+    if (step == 0) g_free(jsc_value_to_string(value));
+    std::printf("MEMORY %.1f\n", (StatusKib("VmHWM") - host->BeforeKib) / 1024.0);
+    host->Done = true;
   }
-  g_free(jsc_value_to_string(value));
-  std::printf("MEMORY %.1f\n", (StatusKib("VmHWM") - host->BeforeKib) / 1024.0);
-  host->Done = true;
+  return TRUE;
 }
 
 void MemoryScheme(WebKitURISchemeRequest* request, gpointer data) {
@@ -166,24 +191,29 @@ void MemoryScheme(WebKitURISchemeRequest* request, gpointer data) {
   g_object_unref(stream);
 }
 
-int RunFloorMemory(int mebibytes) {
+int RunFloorMemory(int mebibytes, bool reply) {
   TMemoryHost host;
-  // Posted the way a page's call reaches a host: as the JSON text of the call object.
+  host.Mebibytes = mebibytes;
+  // A call is posted the way a page's call reaches a host: as the JSON text of the call object.
+  const std::string send =
+      reply ? "await post(2); await post(3);"
+            : "let contents = 'QUJD'.repeat(" + std::to_string(mebibytes) +
+                  " * 1024 * 1024 / 3 + 1);\n  await post(1);\n"
+                  "  await post(JSON.stringify({id: 90001, uuid: 'u', data: {filePath: 'p', contents}}));";
   host.Html = "<!doctype html><script>const post = (v) => window.webkit.messageHandlers.bench.postMessage(v);\n"
-              "let contents = 'QUJD'.repeat(" + std::to_string(mebibytes) + " * 1024 * 1024 / 3 + 1);\n"
-              "function send() { post(JSON.stringify({id: 90001, uuid: 'u', data: {filePath: 'p', contents}})); }\n"
-              "window.addEventListener('load', () => post(1));\n</script>";
+              "window.addEventListener('load', async () => {\n  " +
+              std::string(reply ? "await post(1); " : "") + send + "\n});\n</script>";
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   WebKitWebContext* context = webkit_web_context_new();
   webkit_web_context_register_uri_scheme(context, "bench", MemoryScheme, &host, nullptr);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  g_signal_connect(content, "script-message-received::bench", G_CALLBACK(MemoryMessage), &host);
-  webkit_user_content_manager_register_script_message_handler(content, "bench");
-  host.View = WEBKIT_WEB_VIEW(
+  g_signal_connect(content, "script-message-with-reply-received::bench", G_CALLBACK(MemoryMessage), &host);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "bench", nullptr);
+  WebKitWebView* view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(host.View));
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show_all(window);
-  webkit_web_view_load_uri(host.View, "bench:///index.html");
+  webkit_web_view_load_uri(view, "bench:///index.html");
   while (!host.Done) g_main_context_iteration(nullptr, TRUE);
   gtk_widget_destroy(window);
   g_object_unref(content);
@@ -216,9 +246,12 @@ int RunOurs(const char* modulePath) {
   using namespace velarin;
   TFigures figures;
   bool loaded = false, done = false;
-  TClock::time_point firstMessage;
-  const std::string html = Page("(v) => window.chrome.webview.postMessage(v)",
-                                "window.chrome.webview.addEventListener('message', (e) => reply(e.data));");
+  // The host sends each message back; the page pairs it with its call by its number.
+  const std::string html =
+      Page("const waiting = new Map();\nwindow.chrome.webview.addEventListener('message', (e) => {\n"
+           "  const resolve = waiting.get(e.data);\n  waiting.delete(e.data);\n  resolve();\n});",
+           "(n) => new Promise((resolve) => { waiting.set(n, resolve); window.chrome.webview.postMessage(n); })",
+           "(v) => window.chrome.webview.postMessage(v)");
 
   const auto start = TClock::now();
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -251,10 +284,8 @@ int RunOurs(const char* modulePath) {
       std::string_view view;
       args.ArgsInterface().get_WebMessageAsJson(view);
       const std::string json(view);
-      const int n = std::atoi(json.c_str());
-      if (n == 0) firstMessage = TClock::now();
-      if (n < 0) {
-        figures.RoundTripsPerSecond = kMessages / (MillisSince(firstMessage) / 1000.0);
+      if (json.starts_with('[')) {
+        std::sscanf(json.c_str(), "[%lf,%lf]", &figures.Serial, &figures.Pipelined);
         done = true;
         return;
       }
@@ -271,14 +302,15 @@ int RunOurs(const char* modulePath) {
 
 // ---- Driver ----------------------------------------------------------------------------------
 
+// Runs a mode of this program pinned to one CPU (with the engine processes it starts).
 TFigures RunChild(const std::string& self, const std::string& mode) {
-  const std::string command = "'" + self + "' " + mode;
+  const std::string command = "taskset -c 1 '" + self + "' " + mode;
   TFigures figures;
   FILE* child = popen(command.c_str(), "r");
   if (child == nullptr) return figures;
   char line[256];
   while (std::fgets(line, sizeof line, child) != nullptr) {
-    std::sscanf(line, "RESULT %lf %lf", &figures.CreateMs, &figures.RoundTripsPerSecond);
+    std::sscanf(line, "RESULT %lf %lf %lf", &figures.CreateMs, &figures.Serial, &figures.Pipelined);
   }
   pclose(child);
   return figures;
@@ -294,15 +326,11 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--floor") == 0) {
     if (!gtk_init_check(&argc, &argv)) return 1;
-    return RunFloor(false);
+    return RunFloor();
   }
-  if (argc >= 3 && std::strcmp(argv[1], "--floor-rate") == 0) {
+  if (argc >= 3 && (std::strcmp(argv[1], "--floor-memory") == 0 || std::strcmp(argv[1], "--floor-reply-memory") == 0)) {
     if (!gtk_init_check(&argc, &argv)) return 1;
-    return RunFloor(std::strcmp(argv[2], "pipelined") == 0);
-  }
-  if (argc >= 3 && std::strcmp(argv[1], "--floor-memory") == 0) {
-    if (!gtk_init_check(&argc, &argv)) return 1;
-    return RunFloorMemory(std::atoi(argv[2]));
+    return RunFloorMemory(std::atoi(argv[2]), std::strcmp(argv[1], "--floor-reply-memory") == 0);
   }
   if (argc >= 3 && std::strcmp(argv[1], "--view") == 0) {
     if (!gtk_init_check(&argc, &argv)) return 1;
@@ -314,19 +342,24 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe");
   const std::string module = (self.parent_path() / "libvelarin-engine.so").string();
-  std::vector<double> floorCreate, floorRate, oursCreate, oursRate;
+  std::vector<TFigures> floor, ours;
   for (int round = 0; round < 5; ++round) {
-    const TFigures floor = RunChild(self.string(), "--floor");
-    const TFigures ours = RunChild(self.string(), "--ours '" + module + "'");
-    floorCreate.push_back(floor.CreateMs);
-    floorRate.push_back(floor.RoundTripsPerSecond);
-    oursCreate.push_back(ours.CreateMs);
-    oursRate.push_back(ours.RoundTripsPerSecond);
+    floor.push_back(RunChild(self.string(), "--floor"));
+    ours.push_back(RunChild(self.string(), "--ours '" + module + "'"));
   }
-  const double fc = Median(floorCreate), oc = Median(oursCreate), fr = Median(floorRate), orr = Median(oursRate);
+  const auto median = [](const std::vector<TFigures>& runs, double TFigures::*figure) {
+    std::vector<double> values;
+    for (const TFigures& run : runs) values.push_back(run.*figure);
+    return Median(values);
+  };
+  const double fc = median(floor, &TFigures::CreateMs), oc = median(ours, &TFigures::CreateMs);
   std::printf("creation to first navigation completed: %.1f ms (minimal WebKitGTK host %.1f ms, ratio %.2f)\n", oc, fc,
               fc > 0 ? oc / fc : 0.0);
-  std::printf("web-message round trips: %.0f per second (minimal WebKitGTK host %.0f per second, ratio %.2f)\n", orr, fr,
-              orr > 0 ? fr / orr : 0.0);
+  for (const auto& [label, figure] : {std::pair{"one after another", &TFigures::Serial},
+                                      std::pair{"5,000 at once", &TFigures::Pipelined}}) {
+    const double f = median(floor, figure), o = median(ours, figure);
+    std::printf("web-message round trips, %s: %.0f per second (minimal WebKitGTK host with a reply handler %.0f, "
+                "ratio %.2f of the floor)\n", label, o, f, f > 0 ? o / f : 0.0);
+  }
   return 0;
 }

@@ -34,8 +34,8 @@ TWebView::TWebView(std::shared_ptr<TEnvironment> environment, WebKitWebView* vie
   AddAppDocumentScript(FContentManager.get(), MessageRelayScript(), kEngineScriptWorld);
   AddAppDocumentScript(FContentManager.get(), MessageShimScript(), nullptr);
   AddAppDocumentScript(FContentManager.get(), FileLinksScript(), nullptr);
-  webkit_user_content_manager_register_script_message_handler_in_world(FContentManager.get(), kMessageHandlerName,
-                                                                       kEngineScriptWorld);
+  webkit_user_content_manager_register_script_message_handler_with_reply(FContentManager.get(), kMessageHandlerName,
+                                                                         kEngineScriptWorld);
 }
 
 TWebView::~TWebView() { Close(); }
@@ -62,7 +62,7 @@ void TWebView::ConnectSignals() {
   connect(view, "close", G_CALLBACK(HandleClose));
   connect(view, "web-process-terminated", G_CALLBACK(HandleWebProcessTerminated));
   connect(view, "notify::is-web-process-responsive", G_CALLBACK(HandleResponsiveChanged));
-  const std::string messageSignal = std::string("script-message-received::") + kMessageHandlerName;
+  const std::string messageSignal = std::string("script-message-with-reply-received::") + kMessageHandlerName;
   connect(FContentManager.get(), messageSignal.c_str(), G_CALLBACK(HandleScriptMessage));
 }
 

@@ -117,8 +117,8 @@ private:
   void AnswerRequest(WebKitURISchemeRequest* request);
 
   // Scripts and web messages (WebViewScripts.cpp).
-  static void HandleScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
-  void ReceiveMessage(JSCValue* value);
+  static gboolean HandleScriptMessage(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer self);
+  void ReceiveMessage(JSCValue* value, WebKitScriptMessageReply* reply);
   HRESULT PostMessageJson(const std::string& json);
 
   // Keeps the environment, and with it the one web context of its data folders, while the web
@@ -132,6 +132,10 @@ private:
   TResourceFilters FFilters;
   bool FClosed = false;
   bool FFullScreen = false;
+  // The page's message being handled, whose promise carries the first message the host posts
+  // meanwhile (WebViewScripts.cpp); null between messages.
+  struct TMessageReply;
+  TMessageReply* FMessageReply = nullptr;
 
   // Navigation state of the main frame. WebKit's policy decisions do not tell the main frame
   // from subframes, its load events concern the main frame only, so navigations are reported

@@ -7,6 +7,7 @@
 #include "engine/WebView.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace velarin::engine {
 namespace {
@@ -80,21 +81,39 @@ HRESULT TWebView::PostWebMessageAsString(const std::string& text) {
   return PostMessageJson(JsonStringLiteral(text));
 }
 
+// The page's message being handled: the first message the host posts while handling it travels
+// back as the value of the message's own promise, which costs the page no script to compile.
+struct TWebView::TMessageReply {
+  WebKitScriptMessageReply* Reply;
+  JSCContext* Context;
+  bool Answered = false;
+};
+
 HRESULT TWebView::PostMessageJson(const std::string& json) {
   if (!FSettings->WebMessageEnabled()) return E_ACCESSDENIED;
+  if (FMessageReply != nullptr && !FMessageReply->Answered) {
+    FMessageReply->Answered = true;
+    const platform::TGObjectPtr<JSCValue> value(platform::AdoptGObject(jsc_value_new_string_from_bytes(
+        FMessageReply->Context,
+        platform::TGlibPtr<GBytes, g_bytes_unref>(g_bytes_new_static(json.data(), json.size())).get())));
+    webkit_script_message_reply_return_value(FMessageReply->Reply, value.get());
+    return S_OK;
+  }
   const std::string script = HostMessageScript(json);
   webkit_web_view_evaluate_javascript(FView.get(), script.data(), static_cast<gssize>(script.size()), nullptr,
                                       nullptr, nullptr, nullptr, nullptr);
   return S_OK;
 }
 
-void TWebView::HandleScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-  GuardCallback("script-message-received", [&] {
-    static_cast<TWebView*>(data)->shared_from_this()->ReceiveMessage(webkit_javascript_result_get_js_value(result));
-  });
+gboolean TWebView::HandleScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                       gpointer data) {
+  // A message left without an answer gets undefined as its promise's value once this returns.
+  GuardCallback("script-message-with-reply-received",
+                [&] { static_cast<TWebView*>(data)->shared_from_this()->ReceiveMessage(value, reply); });
+  return TRUE;
 }
 
-void TWebView::ReceiveMessage(JSCValue* value) {
+void TWebView::ReceiveMessage(JSCValue* value, WebKitScriptMessageReply* reply) {
   // Only the application's own documents get the relay; a message arriving while the view
   // shows anything else (a web page, or a load that has left the application) is dropped.
   const char* uri = webkit_web_view_get_uri(FView.get());
@@ -109,6 +128,14 @@ void TWebView::ReceiveMessage(JSCValue* value) {
   const std::string_view json = text ? std::string_view(text.get()) : std::string_view();
   if (!IsJson(json)) return;
   TWebMessageReceivedEventArgs args(CurrentSource(), json);
+  // Handlers may run a nested main loop (a modal dialog) in which further messages are handled:
+  // each has its own reply, and the one of this message is back in place when they are done.
+  TMessageReply current{reply, jsc_value_get_context(value)};
+  struct TRestore {
+    TMessageReply*& Slot;
+    TMessageReply* Previous;
+    ~TRestore() { Slot = Previous; }
+  } restore{FMessageReply, std::exchange(FMessageReply, &current)};
   FWebMessageReceived.Raise(args);
 }
 

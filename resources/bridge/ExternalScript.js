@@ -15,12 +15,19 @@
     else call.reject(reply.result);
   }
 
-  window.vlr = {
-    call: function (funcID, args) {
-      var uuid = "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx".replace(/[xy]/g, function (c) {
+  // A random version 4 UUID; the engine's own generator where the page has it (secure pages).
+  var newUuid = window.crypto && typeof window.crypto.randomUUID === "function"
+    ? window.crypto.randomUUID.bind(window.crypto)
+    : function () {
+      return "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx".replace(/[xy]/g, function (c) {
         var r = (Math.random() * 16) | 0;
         return (c === "x" ? r : (r & 3) | 8).toString(16);
       });
+    };
+
+  window.vlr = {
+    call: function (funcID, args) {
+      var uuid = newUuid();
       return new Promise(function (resolve, reject) {
         if (!listening) {
           window.chrome.webview.addEventListener("message", onMessage);
