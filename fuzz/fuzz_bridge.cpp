@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bridge.Shell.Captions = {line, " "};
     bridge.Shell.Accept = line.size() % 2 == 0;
     bridge.Shell.Reason = line;
-    bridge.Desktop.Separator = line.size() % 3 == 0 ? ',' : '.';
+    bridge.Desktop.Separator = line.size() % 3 == 0 ? "\u066B" : ".";
     bridge.Registry.FailWrites = line.size() % 5 == 0;
     bridge.OpenDialog->Answers = {line};
     bridge.SaveDialog->Answers = {std::nullopt};

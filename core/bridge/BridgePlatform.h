@@ -174,8 +174,9 @@ public:
   virtual ~IBridgeDesktop() = default;
   // A modal message box with one OK button, centred on the screen.
   virtual void ShowMessage(const std::string& message) = 0;
-  // The decimal separator of the user's regional settings.
-  virtual char DecimalSeparator() = 0;
+  // The decimal separator of the user's regional settings, in UTF-8: one character, which may
+  // take more than one byte ("\u066B" in a Persian locale).
+  virtual std::string DecimalSeparator() = 0;
 };
 
 }  // namespace velarin

@@ -1,16 +1,16 @@
 #include "core/bridge/ZoomText.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 namespace velarin {
 
-std::string FormatZoomFactor(double zoomFactor, char decimalSeparator) {
+std::string FormatZoomFactor(double zoomFactor, std::string_view decimalSeparator) {
   char buffer[32];
   const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, zoomFactor, std::chars_format::general, 15);
   std::string text(buffer, error == std::errc() ? end : buffer);
-  std::replace(text.begin(), text.end(), '.', decimalSeparator);
+  const std::size_t point = text.find('.');
+  if (point != std::string::npos) text.replace(point, 1, decimalSeparator);
   return text;
 }
 

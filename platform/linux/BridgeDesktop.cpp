@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include "platform/Locale.h"
 #include "platform/linux/OwnedWindow.h"
 
 namespace velarin::platform {
@@ -18,10 +19,12 @@ void TGtkBridgeDesktop::ShowMessage(const std::string& message) {
   gtk_dialog_run(GTK_DIALOG(dialog.get()));
 }
 
-char TGtkBridgeDesktop::DecimalSeparator() {
+// The whole separator, in the locale's character set, converted: one character may be several
+// bytes, in UTF-8 or in a legacy multi-byte set.
+std::string TGtkBridgeDesktop::DecimalSeparator() {
   const std::lconv* conventions = std::localeconv();
   const char* point = conventions != nullptr ? conventions->decimal_point : nullptr;
-  return point != nullptr && point[0] != '\0' ? point[0] : '.';
+  return point != nullptr && point[0] != '\0' ? DecodeLocaleText(point) : std::string(".");
 }
 
 }  // namespace velarin::platform

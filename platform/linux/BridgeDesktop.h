@@ -19,7 +19,7 @@ public:
   void ShowMessage(const std::string& message) override;
   // From the numeric conventions of the C locale in force (the program adopts the user's at
   // start); "." when the locale has none.
-  char DecimalSeparator() override;
+  std::string DecimalSeparator() override;
 
 private:
   std::function<GtkWindow*()> FParent;

@@ -88,10 +88,10 @@ public:
 class TFakeDesktop final : public IBridgeDesktop {
 public:
   void ShowMessage(const std::string& message) override { Messages.push_back(message); }
-  char DecimalSeparator() override { return Separator; }
+  std::string DecimalSeparator() override { return Separator; }
 
   std::vector<std::string> Messages;
-  char Separator = '.';
+  std::string Separator = ".";
 };
 
 class TFakeDialog final : public IFileDialog {

@@ -85,8 +85,10 @@ TEST_F(BridgeAppCalls, ZoomIsWrittenWithTheRegionalSeparatorAndReadWithAPointOnl
   EXPECT_EQ(Result(60008, {{"factor", 1.5}}), true);
   EXPECT_EQ(Browser.Zoom, 1.5);
   EXPECT_EQ(Result(60007), "1.5");
-  Desktop.Separator = ',';
+  Desktop.Separator = ",";
   EXPECT_EQ(Result(60007), "1,5");
+  Desktop.Separator = "\u066B";  // the Arabic decimal separator of a Persian locale, two bytes
+  EXPECT_EQ(Result(60007), "1\u066B5");
 
   EXPECT_EQ(Result(60008, {{"factor", "1,5"}}), false);
   EXPECT_EQ(Browser.Zoom, 1.0);

@@ -13,11 +13,12 @@ namespace {
 TEST(BridgeFormats, ZoomFactorIsShortestGeneralFormWithTheGivenSeparator) {
   const struct {
     double Value;
-    char Separator;
+    const char* Separator;
     const char* Expected;
   } cases[] = {
-      {1.0, '.', "1"},        {1.5, '.', "1.5"},       {1.25, ',', "1,25"},     {0.1 + 0.2, '.', "0.3"},
-      {1.0 / 3, ',', "0,333333333333333"}, {0.00001, '.', "1e-05"}, {250, ',', "250"},
+      {1.0, ".", "1"},        {1.5, ".", "1.5"},       {1.25, ",", "1,25"},     {0.1 + 0.2, ".", "0.3"},
+      {1.0 / 3, ",", "0,333333333333333"}, {0.00001, ".", "1e-05"}, {250, ",", "250"},
+      {1.25, "\u066B", "1\u066B25"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatZoomFactor(c.Value, c.Separator), c.Expected) << c.Value;
 }
