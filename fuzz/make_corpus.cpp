@@ -6,13 +6,13 @@
 
 #include "core/PlatformNames.h"
 #include "core/archive/ZipWriter.h"
+#include "tests/support/ArchiveBuilder.h"
 #include "tests/unit/ExeImageBuilders.h"
 #include "tests/unit/StyleFakes.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,29 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace velarin;
-
-constexpr TDosDateTime kNoon = (46u << 25) | (6u << 21) | (15u << 16) | (12u << 11);
-
-struct TEntrySpec {
-  std::string Name;  // ending with "/": a folder
-  std::string Data;
-  TZipWriter::TMethod Method = TZipWriter::TMethod::Stored;
-};
-
-std::string Archive(const std::vector<TEntrySpec>& entries, std::string_view password = kArchivePassword) {
-  std::ostringstream out;
-  TZipWriter writer(out, password);
-  for (const TEntrySpec& entry : entries) {
-    if (entry.Name.ends_with('/')) {
-      writer.AddFolder(entry.Name, kNoon);
-    } else {
-      std::istringstream data(entry.Data);
-      writer.AddFile(entry.Name, data, kNoon, entry.Method);
-    }
-  }
-  writer.Finish();
-  return out.str();
-}
 
 void Write(const fs::path& path, std::string_view bytes) {
   fs::create_directories(path.parent_path());
@@ -74,17 +51,17 @@ int main(int argc, char** argv) {
   const fs::path corpus = argv[1];
   using enum TZipWriter::TMethod;
 
-  const std::string app = Archive({{"app/", ""},
+  const std::string app = BuildArchive({{"app/", ""},
                                    {"app/index.html", "<html><body><p>Hello</p></body></html>\n", Deflated},
                                    {"app/Logo.PNG", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
                                    {"app/caf\xC3\xA9.txt", "caf\xC3\xA9", Deflated},
                                    {std::string(kSettingsEntry), "[App]\nID=com.example.fuzz\nName=Fuzz\nDirName=app\n"},
                                    {std::string(kWebViewScriptEntry), ""}});
   Write(corpus / "archive/app.zip", app);
-  Write(corpus / "archive/letter-case.zip", Archive({{"App/A.txt", "upper", Deflated}, {"app/a.txt", "lower"}}));
-  Write(corpus / "archive/other-password.zip", Archive({{"app/index.html", "locked", Deflated}}, "not the password"));
+  Write(corpus / "archive/letter-case.zip", BuildArchive({{"App/A.txt", "upper", Deflated}, {"app/a.txt", "lower"}}));
+  Write(corpus / "archive/other-password.zip", BuildArchive({{"app/index.html", "locked", Deflated}}, "not the password"));
 
-  const std::string small = Archive({{"vlr.ini", "[App]\nDirName=app\n"}, {"app/index.html", "<p>", Deflated}});
+  const std::string small = BuildArchive({{"vlr.ini", "[App]\nDirName=app\n"}, {"app/index.html", "<p>", Deflated}});
   Write(corpus / "payload/elf64.bin", Text(test::BuildElf(test::StandardElf(true, false))) + small);
   Write(corpus / "payload/elf32-big-endian.bin", Text(test::BuildElf(test::StandardElf(false, true))) + small);
   Write(corpus / "payload/pe.bin", Text(test::BuildPe(test::StandardPe())) + small);

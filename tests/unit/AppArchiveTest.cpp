@@ -2,6 +2,7 @@
 #include "core/archive/AppArchive.h"
 #include "core/archive/EntrySizeLimit.h"
 #include "core/archive/ZipWriter.h"
+#include "tests/support/ArchiveBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,29 +13,6 @@
 
 namespace velarin {
 namespace {
-
-constexpr TDosDateTime kNoon = (46u << 25) | (6u << 21) | (15u << 16) | (12u << 11);  // 2026-06-15 12:00
-
-struct TFixtureEntry {
-  std::string Name;
-  std::string Data;
-  TZipWriter::TMethod Method = TZipWriter::TMethod::Stored;
-};
-
-std::string BuildArchive(const std::vector<TFixtureEntry>& entries, std::string_view password = kArchivePassword) {
-  std::ostringstream out;
-  TZipWriter writer(out, password);
-  for (const TFixtureEntry& entry : entries) {
-    if (entry.Name.ends_with('/')) {
-      writer.AddFolder(entry.Name, kNoon);
-    } else {
-      std::istringstream data(entry.Data);
-      writer.AddFile(entry.Name, data, kNoon, entry.Method);
-    }
-  }
-  writer.Finish();
-  return out.str();
-}
 
 std::string Bytes(std::size_t size, unsigned seed) {
   std::mt19937 random(seed);
@@ -58,7 +36,7 @@ private:
   TAppArchive FArchive;
 };
 
-const std::vector<TFixtureEntry> kApp = {
+const std::vector<TArchiveEntry> kApp = {
     {"vlr.ini", "[App]\nID=x\n"},
     {"vlr-webviewjs", ""},
     {"app/", ""},
@@ -72,7 +50,7 @@ const std::vector<TFixtureEntry> kApp = {
 TEST(AppArchive, ExtractsStoredAndDeflatedEntriesByteForByte) {
   TOpenArchive archive(BuildArchive(kApp));
   ASSERT_TRUE(archive.Opened);
-  for (const TFixtureEntry& entry : kApp) {
+  for (const TArchiveEntry& entry : kApp) {
     std::string stream = "prefix:";
     EXPECT_TRUE(archive->ExtractToStream(entry.Name, stream)) << entry.Name;
     EXPECT_EQ(stream, "prefix:" + entry.Data) << entry.Name;  // appended, never rewound
@@ -163,7 +141,7 @@ TEST(AppArchive, TruncatedOrHostileBuffersNeverCrash) {
   }
   for (const std::string& bytes : damaged) {
     TOpenArchive archive(bytes);
-    for (const TFixtureEntry& entry : kApp) {
+    for (const TArchiveEntry& entry : kApp) {
       std::string stream;
       archive->ExtractToStream(entry.Name, stream);
       EXPECT_LE(stream.size(), bytes.size() * 1032);  // never more than Deflate can expand to
@@ -319,7 +297,7 @@ TEST(AppArchive, NothingOpenFindsNothing) {
 }
 
 TEST(AppArchive, LookupStaysIndexedInLargeArchives) {
-  std::vector<TFixtureEntry> entries;
+  std::vector<TArchiveEntry> entries;
   for (int i = 0; i < 5000; ++i) entries.push_back({"app/f" + std::to_string(i) + ".txt", std::to_string(i)});
   TOpenArchive archive(BuildArchive(entries));
   std::string stream;
@@ -337,9 +315,9 @@ namespace {
 TEST(ZipWriter, RefusesWhatThePlainZipFormatCannotHold) {
   std::ostringstream out;
   TZipWriter writer(out, kArchivePassword);
-  EXPECT_THROW(writer.AddFolder("", kNoon), EZipWriteError);
-  for (int i = 0; i < 65535; ++i) writer.AddFolder("d" + std::to_string(i) + "/", kNoon);
-  EXPECT_THROW(writer.AddFolder("one-too-many/", kNoon), EZipWriteError);
+  EXPECT_THROW(writer.AddFolder("", kFixtureTime), EZipWriteError);
+  for (int i = 0; i < 65535; ++i) writer.AddFolder("d" + std::to_string(i) + "/", kFixtureTime);
+  EXPECT_THROW(writer.AddFolder("one-too-many/", kFixtureTime), EZipWriteError);
   writer.Finish();
   TOpenArchive archive(out.str());
   ASSERT_TRUE(archive.Opened);
@@ -351,7 +329,7 @@ TEST(ZipWriter, ReportsAFailingOutputStream) {
   out.setstate(std::ios::badbit);
   TZipWriter writer(out, kArchivePassword);
   std::istringstream data("x");
-  EXPECT_THROW(writer.AddFile("a", data, kNoon), EZipWriteError);
+  EXPECT_THROW(writer.AddFile("a", data, kFixtureTime), EZipWriteError);
 }
 
 }  // namespace
