@@ -1,16 +1,16 @@
 #include "engine/CallbackGuard.h"
 
-#include <cstdio>
+#include "core/diagnostics/ErrorReport.h"
+
+#include <string>
 
 namespace velarin::engine {
 
 void ReportCallbackError(const char* where, std::exception_ptr error) noexcept {
   try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "velarin-engine: error in %s: %s\n", where, e.what());
+    PrintError(std::string("error in ") + where, error);
   } catch (...) {
-    std::fprintf(stderr, "velarin-engine: unknown error in %s\n", where);
+    // No memory left even for the line.
   }
 }
 

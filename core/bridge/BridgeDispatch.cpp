@@ -1,6 +1,7 @@
 #include "core/bridge/BrowserExternalModule.h"
 
 #include "core/bridge/BridgeMessageJson.h"
+#include "core/diagnostics/ErrorReport.h"
 #include "core/pagehost/DocumentScript.h"
 #include "core/text/StrUtils.h"
 
@@ -118,10 +119,8 @@ void TBrowserExternalModule::EdgeBrowserWebMessageReceived(engine::IWebMessageRe
   // reported here and gets no reply.
   try {
     DispatchMessage(args);
-  } catch (const std::exception& error) {
-    std::cerr << "velarin: bridge call ignored: " << error.what() << '\n';
   } catch (...) {
-    std::cerr << "velarin: bridge call ignored: unknown error\n";
+    PrintError("bridge call ignored", std::current_exception());
   }
 }
 

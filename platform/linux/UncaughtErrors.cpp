@@ -1,6 +1,7 @@
 #include "platform/linux/UncaughtErrors.h"
 
-#include <cstdio>
+#include "core/diagnostics/ErrorReport.h"
+
 #include <mutex>
 #include <utility>
 
@@ -15,16 +16,6 @@ std::mutex& HandlerMutex() {
 TUncaughtErrorHandler& Handler() {
   static TUncaughtErrorHandler handler;
   return handler;
-}
-
-void PrintError(const char* prefix, std::exception_ptr error) noexcept {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", prefix, e.what());
-  } catch (...) {
-    std::fprintf(stderr, "%s: unknown error\n", prefix);
-  }
 }
 
 }  // namespace
@@ -44,13 +35,13 @@ void ReportUncaughtError(std::exception_ptr error) noexcept {
     // Copying the handler failed (out of memory): fall back to printing.
   }
   if (!handler) {
-    PrintError("Uncaught error", error);
+    PrintError("uncaught error", error);
     return;
   }
   try {
     handler(error);
   } catch (...) {
-    PrintError("Error in the handler of uncaught errors", std::current_exception());
+    PrintError("error in the handler of uncaught errors", std::current_exception());
   }
 }
 
