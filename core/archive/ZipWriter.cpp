@@ -54,8 +54,9 @@ using TDeflater = std::unique_ptr<z_stream, TDeflateEnd>;
 
 TDeflater MakeDeflater() {
   auto stream = std::make_unique<z_stream>();
-  // Raw Deflate (negative window bits): ZIP entries carry no zlib header.
-  if (deflateInit2(stream.get(), Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+  // Raw Deflate (negative window bits): ZIP entries carry no zlib header. zlib's default level:
+  // the best one makes text a few percent smaller at many times the packaging time.
+  if (deflateInit2(stream.get(), Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     throw EZipWriteError("cannot start the Deflate compressor");
   }
   return TDeflater(stream.release());
