@@ -40,13 +40,35 @@ void OpenFolder(GtkFileChooser* chooser, const char* folder) {
   if (IsFolder(folder)) gtk_file_chooser_set_current_folder(chooser, folder);
 }
 
+// The open dialog has no call for a name to preset (gtk_file_chooser_set_current_name is for
+// saving); its location field takes one through the signal that its Ctrl+L binding sends to the
+// chooser widget inside the dialog.
+void PresetOpenName(GtkFileChooser* dialog, const std::string& name) {
+  GtkWidget* widget = nullptr;
+  gtk_container_foreach(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))),
+                        [](GtkWidget* child, gpointer found) {
+                          if (GTK_IS_FILE_CHOOSER_WIDGET(child)) *static_cast<GtkWidget**>(found) = child;
+                        },
+                        &widget);
+  if (widget != nullptr) g_signal_emit_by_name(widget, "location-popup", name.c_str());
+}
+
+void PresetNameField(GtkFileChooser* chooser, bool save, const std::string& name) {
+  if (name.empty()) return;
+  if (save) {
+    gtk_file_chooser_set_current_name(chooser, name.c_str());
+  } else {
+    PresetOpenName(chooser, name);
+  }
+}
+
 void PresetName(GtkFileChooser* chooser, TGtkFileDialog::TKind kind, const std::string& fileName,
                 const std::string& lastFolder) {
   const bool save = kind == TGtkFileDialog::TKind::Save;
   const std::size_t slash = fileName.rfind('/');
   if (slash == std::string::npos) {
     if (!lastFolder.empty()) OpenFolder(chooser, lastFolder.c_str());
-    if (save && !fileName.empty()) gtk_file_chooser_set_current_name(chooser, fileName.c_str());
+    PresetNameField(chooser, save, fileName);
     return;
   }
   const std::string folderPart = slash == 0 ? std::string("/") : fileName.substr(0, slash);
@@ -58,7 +80,7 @@ void PresetName(GtkFileChooser* chooser, TGtkFileDialog::TKind kind, const std::
     return;
   }
   OpenFolder(chooser, folder.get());
-  if (save && !name.empty()) gtk_file_chooser_set_current_name(chooser, name.c_str());
+  PresetNameField(chooser, save, name);
 }
 
 }  // namespace

@@ -24,8 +24,9 @@ public:
 
   // A FileName with a "/" opens in its folder (a relative one from the current folder) and
   // presets its name, or selects the file when opening one that exists; a bare name opens in
-  // the folder last chosen in this dialog. Each call shows a dialog of its own, also when
-  // called again while one is showing.
+  // the folder last chosen in this dialog and is preset as the name, in the open dialog's
+  // location field too. Each call shows a dialog of its own, also when called again while one
+  // is showing.
   std::optional<std::string> Execute(const TFileDialogOptions& options) override;
   void CancelOpen() override;
 

@@ -197,6 +197,51 @@ TEST(GtkFileDialogTest, OpenSelectsTheGivenFileAndOffersTheFileTypesInOrder) {
   EXPECT_EQ(shownByTheFirst, (std::vector<std::string>{"Photo.PNG", "b.jpg"}));
 }
 
+// The text of the open dialog's location field ("Location:" after Ctrl+L) while it shows; empty
+// when it is hidden.
+std::string LocationText(GtkWidget* widget) {
+  if (g_strcmp0(G_OBJECT_TYPE_NAME(widget), "GtkFileChooserEntry") == 0) {
+    return gtk_widget_is_visible(widget) ? gtk_entry_get_text(GTK_ENTRY(widget)) : "";
+  }
+  std::string text;
+  if (GTK_IS_CONTAINER(widget)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* item = children; item != nullptr && text.empty(); item = item->next) {
+      text = LocationText(GTK_WIDGET(item->data));
+    }
+    g_list_free(children);
+  }
+  return text;
+}
+
+TEST(GtkFileDialogTest, OpenPresetsABareNameAndAnswersTheFileItNames) {
+  const TTempFolder temp;
+  const std::string& folder = temp.Path;
+  std::ofstream(folder + "/first.txt") << "x";
+  std::ofstream(folder + "/second.txt") << "x";
+  TGtkFileDialog dialog(TGtkFileDialog::TKind::Open, [] { return nullptr; });
+  TPoller acceptFirst([&] {
+    GtkWidget* shown = ReadyFileDialog();
+    if (shown == nullptr || Take(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(shown))).empty()) return false;
+    gtk_dialog_response(GTK_DIALOG(shown), GTK_RESPONSE_ACCEPT);
+    return true;
+  });
+  ASSERT_EQ(dialog.Execute(Options(folder + "/first.txt")), folder + "/first.txt");
+
+  // A bare name, in the folder last chosen: the location field holds it from the moment the
+  // dialog shows, and opening takes it.
+  std::string shownName;
+  TPoller accept([&] {
+    GtkWidget* shown = ReadyFileDialog();
+    if (shown == nullptr) return false;
+    shownName = LocationText(shown);
+    gtk_dialog_response(GTK_DIALOG(shown), shownName.empty() ? GTK_RESPONSE_CANCEL : GTK_RESPONSE_ACCEPT);
+    return true;
+  });
+  EXPECT_EQ(dialog.Execute(Options("second.txt")), folder + "/second.txt");
+  EXPECT_EQ(shownName, "second.txt");
+}
+
 TEST(GtkBridgeDesktopTest, ShowMessageWaitsForOk) {
   platform::TGtkBridgeDesktop desktop;
   std::string text, title;
