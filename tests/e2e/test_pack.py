@@ -11,7 +11,7 @@ import unittest
 import zipfile
 import zlib
 
-from velarin_e2e import BIN_DIR, DEFAULT_INI, ENGINE, PACK, PASSWORD, RUNTIME, pack, run, write_project
+from velarin_e2e import BIN_DIR, DEFAULT_INI, ENGINE, NO_DISPLAY, PACK, PASSWORD, RUNTIME, pack, run, write_project
 
 INSTALLER = "velarin-engine-installer.sh"
 SOURCE_DIR = pathlib.Path(os.environ.get("VELARIN_SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
@@ -80,8 +80,7 @@ class PackagedExecutable(unittest.TestCase):
     def test_packaged_runtime_finds_and_reads_its_archive(self):
         # Without a display the runtime reads its archive, says what it would open and ends.
         data_home = pathlib.Path(self.tmp.name) / "data"
-        started = run([self.output], env={"LANG": "C", "DISPLAY": "", "WAYLAND_DISPLAY": "",
-                                          "XDG_DATA_HOME": str(data_home)})
+        started = run([self.output], env=dict(NO_DISPLAY, LANG="C", XDG_DATA_HOME=str(data_home)))
         self.assertEqual(started.returncode, 0)
         self.assertIn("Fixture App (com.example.fixture) needs a graphical display", started.stderr)
 
@@ -342,7 +341,8 @@ class RuntimeWithoutPayload(unittest.TestCase):
         for lang, text in [("C", "This is not a valid Linux application."),
                            ("es_ES.UTF-8", "Esta no es una aplicaci\u00f3n de Linux v\u00e1lida."),
                            ("pt_BR.UTF-8", "This is not a valid Linux application.")]:
-            started = run([RUNTIME], env={"LANG": lang, "LC_ALL": "", "LC_MESSAGES": ""})
+            # Without a display the message goes to standard error.
+            started = run([RUNTIME], env=dict(NO_DISPLAY, LANG=lang, LC_ALL="", LC_MESSAGES=""))
             self.assertEqual(started.returncode, 0, lang)
             self.assertIn(text, started.stderr, lang)
 

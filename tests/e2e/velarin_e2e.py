@@ -12,6 +12,9 @@ PASSWORD = b"pmwq7c5hxa1tzve6lgy8bk2rjf0uny4dqs7w"
 
 DEFAULT_INI = "[App]\nID=com.example.fixture\nName=Fixture App\nDirName=app\n"
 
+# Given to run(), leaves the child without a display, also when the tests run in a desktop session.
+NO_DISPLAY = {"DISPLAY": None, "WAYLAND_DISPLAY": None}
+
 
 def write_project(root, ini=DEFAULT_INI, files=None, webviewjs=None):
     """Creates a project folder: vlr.ini, application files and the optional script, each text or bytes."""
@@ -33,8 +36,13 @@ def write_project(root, ini=DEFAULT_INI, files=None, webviewjs=None):
 
 
 def run(args, cwd=None, env=None, timeout=60):
+    """env: variables set for the child on top of this process's; None takes one away."""
     full_env = dict(os.environ)
-    full_env.update(env or {})
+    for name, value in (env or {}).items():
+        if value is None:
+            full_env.pop(name, None)
+        else:
+            full_env[name] = value
     return subprocess.run([str(a) for a in args], cwd=cwd, env=full_env, capture_output=True, encoding="utf-8",
                           text=True, timeout=timeout)
 
