@@ -40,7 +40,7 @@ public:
   // The titles of the top-level windows whose title is not blank, untrimmed, in the window
   // system's order. Empty when the display is not an X11 one.
   static void GetWindowsCaptions(std::vector<std::string>& windowsCaptionsList);
-  // rebootParam: 4 log off, 6 reboot, 5 power off. True when the session manager accepted it.
+  // rebootParam: a TExitRequest. True when the session manager accepted it.
   static bool ExitWindows(std::uint32_t rebootParam);
   // True when the engine module at the path loads and reports an engine version.
   static bool CheckEdgeIsInstalled(const std::string& edgeLoaderDllPath);

@@ -16,6 +16,10 @@ namespace velarin {
 
 enum class TWindowState { Normal, Minimized, Maximized };
 
+// The requests that end the user's session or the system, numbered as the system services' own
+// parameter numbers them.
+enum TExitRequest : std::uint32_t { erLogoff = 4, erPowerOff = 5, erReboot = 6 };
+
 // Border styles of the settings' WindowBorder value.
 enum TBorderStyle { bsNone = 0, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 
@@ -139,7 +143,7 @@ public:
   // The titles of the top-level windows whose title is not blank, untrimmed, in the window
   // system's order.
   virtual std::vector<std::string> GetWindowsCaptions() = 0;
-  // rebootParam: 4 log off, 6 reboot, 5 power off, each without asking other programs.
+  // rebootParam: a TExitRequest, carried out without asking other programs.
   virtual bool ExitWindows(std::uint32_t rebootParam, std::string& reason) = 0;
 };
 

@@ -7,11 +7,6 @@ namespace velarin {
 
 namespace {
 
-// The session requests: log off, reboot and power off, each without asking other programs.
-constexpr std::uint32_t kLogoff = 4;
-constexpr std::uint32_t kReboot = 6;
-constexpr std::uint32_t kShutdown = 5;
-
 // The system's wording of a failure reads as a sentence; the page gets it without the trailing
 // spaces, line breaks and periods.
 std::string FailureText(std::string reason) {
@@ -69,15 +64,15 @@ void TBrowserExternalModule::ExitWindowsCall(const std::string& uuid, std::uint3
 }
 
 void TBrowserExternalModule::HandleSystemLogoff(const std::string& uuid, const nlohmann::json&) {
-  ExitWindowsCall(uuid, kLogoff);
+  ExitWindowsCall(uuid, erLogoff);
 }
 
 void TBrowserExternalModule::HandleSystemReboot(const std::string& uuid, const nlohmann::json&) {
-  ExitWindowsCall(uuid, kReboot);
+  ExitWindowsCall(uuid, erReboot);
 }
 
 void TBrowserExternalModule::HandleSystemShutdown(const std::string& uuid, const nlohmann::json&) {
-  ExitWindowsCall(uuid, kShutdown);
+  ExitWindowsCall(uuid, erPowerOff);
 }
 
 }  // namespace velarin

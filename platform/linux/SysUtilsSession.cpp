@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "core/bridge/BridgePlatform.h"
 #include "platform/SysUtils.h"
 #include "platform/linux/DBusCall.h"
 #include "platform/linux/SysUtilsError.h"
@@ -18,10 +19,6 @@ constexpr const char* kLogind = "org.freedesktop.login1";
 constexpr const char* kManagerPath = "/org/freedesktop/login1";
 constexpr const char* kManager = "org.freedesktop.login1.Manager";
 constexpr const char* kSession = "org.freedesktop.login1.Session";
-
-constexpr std::uint32_t kLogoff = 4;
-constexpr std::uint32_t kShutdown = 5;
-constexpr std::uint32_t kReboot = 6;
 
 bool CallManager(GDBusConnection* bus, const char* method, GVariant* parameters) {
   return platform::CallMethod(bus, kLogind, kManagerPath, kManager, method, parameters, nullptr) != nullptr;
@@ -47,7 +44,7 @@ bool TerminateOwnSession(GDBusConnection* bus) {
 }  // namespace
 
 bool TSysUtils::ExitWindows(std::uint32_t rebootParam) {
-  if (rebootParam != kLogoff && rebootParam != kShutdown && rebootParam != kReboot) {
+  if (rebootParam != erLogoff && rebootParam != erPowerOff && rebootParam != erReboot) {
     return platform::FailWithErrno(EINVAL);
   }
   const platform::TBusConnection bus = platform::ConnectToBus(G_BUS_TYPE_SYSTEM);
@@ -55,9 +52,9 @@ bool TSysUtils::ExitWindows(std::uint32_t rebootParam) {
   // Not interactive: the system allows it outright or refuses, as it would without the right
   // to shut down; no password prompt appears.
   switch (rebootParam) {
-    case kShutdown:
+    case erPowerOff:
       return CallManager(bus.get(), "PowerOff", g_variant_new("(b)", FALSE));
-    case kReboot:
+    case erReboot:
       return CallManager(bus.get(), "Reboot", g_variant_new("(b)", FALSE));
     default:
       return TerminateOwnSession(bus.get());
