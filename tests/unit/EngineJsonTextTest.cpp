@@ -47,6 +47,29 @@ TEST(EngineJsonTextTest, TellsJsonAndStringValues) {
       // Half a surrogate pair, as JSON.stringify writes it, is text like any other.
       {R"({"uuid":"\uD83D","x":"a\udc00"})", true, std::nullopt},
       {R"(["\ud83d",])", false, std::nullopt},
+      {R"({"a":[true,false,null,-0.5e+3,{}],"b":{"c":[]}})", true, std::nullopt},
+      {"[[[[[[[[[[1]]]]]]]]]]", true, std::nullopt},
+      // A number beyond a double is still JSON (JavaScript reads it as Infinity).
+      {"1e400", true, std::nullopt},
+      {"[[1]", false, std::nullopt},
+      {"[1]]", false, std::nullopt},
+      {R"({"a" 1})", false, std::nullopt},
+      {R"({"a":1,})", false, std::nullopt},
+      {R"({1:2})", false, std::nullopt},
+      {"01", false, std::nullopt},
+      {"1.", false, std::nullopt},
+      {"-", false, std::nullopt},
+      {"tru", false, std::nullopt},
+      {R"("\x")", false, std::nullopt},
+      {R"("\u12")", false, std::nullopt},
+      {"\"tab\there\"", false, std::nullopt},
+      {"\"unterminated", false, std::nullopt},
+      // Text must be UTF-8 (no stray continuation bytes, overlong forms or encoded surrogates).
+      {"\"\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x98\x80\"", true, "\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x98\x80"},
+      {"\"\xFF\"", false, std::nullopt},
+      {"\"\xC0\xAF\"", false, std::nullopt},
+      {"\"\xED\xA0\x80\"", false, std::nullopt},
+      {"\"\xE2\x9C\"", false, std::nullopt},
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Text);
