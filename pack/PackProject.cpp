@@ -1,11 +1,13 @@
 #include "pack/PackProject.h"
 
 #include "core/PlatformNames.h"
+#include "core/pagehost/StartPage.h"
 #include "pack/PackError.h"
 
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 namespace velarin::pack {
 
@@ -28,9 +30,20 @@ bool IsPlainRelativePath(const std::filesystem::path& path) {
   return true;
 }
 
-// The start page may carry a query or fragment; only the file part must exist.
-std::string StartPageFile(const std::string& indexHtml) {
-  return indexHtml.substr(0, indexHtml.find_first_of("?#"));
+// The start page may carry a query or fragment; the file the page host finds for it must exist.
+// Its name inside the application folder.
+std::string CheckStartPage(const std::string& indexHtml, const std::filesystem::path& appDir, const std::string& where) {
+  const std::vector<std::string> names = StartPageNames(indexHtml);
+  if (names.empty()) {
+    throw EPackError("[App] IndexHtml \"" + indexHtml + "\"" + where +
+                     " cannot name a start page: give a file inside the application folder, with \"/\" between "
+                     "folders and no \".\" or \"..\" parts");
+  }
+  std::error_code ec;
+  for (const std::string& name : names) {
+    if (std::filesystem::is_regular_file(appDir / name, ec)) return name;
+  }
+  throw EPackError("start page not found: " + (appDir / names.back()).string() + " ([App] IndexHtml" + where + ")");
 }
 
 // A file the project may hold; something else of that name is refused.
@@ -74,7 +87,10 @@ TProjectIcon CheckIcon(const TPackProject& project, const std::string& icon, con
 
 TPackProject LoadPackProject(const std::filesystem::path& dir, const TTextDecoder& decodeAnsi) {
   std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) throw EPackError("project folder not found: " + dir.string());
+  if (!std::filesystem::is_directory(dir, ec)) {
+    if (std::filesystem::exists(dir, ec)) throw EPackError(dir.string() + " is a file, not a project folder");
+    throw EPackError("project folder not found: " + dir.string());
+  }
 
   TPackProject project;
   project.Dir = dir;
@@ -84,6 +100,10 @@ TPackProject LoadPackProject(const std::filesystem::path& dir, const TTextDecode
   }
   const TProjectIni ini = TProjectIni::FromBytes(ReadWholeFile(project.SettingsFile), decodeAnsi);
   const std::string where = " in " + project.SettingsFile.string();
+  if (!ini.HasSection("App")) {
+    throw EPackError(project.SettingsFile.string() + " has no [App] section; the application's ID, Name and DirName "
+                     "belong there");
+  }
 
   for (const char* key : {"ID", "Name", "DirName"}) {
     if (ini.ReadString("App", key, "").empty()) {
@@ -104,15 +124,8 @@ TPackProject LoadPackProject(const std::filesystem::path& dir, const TTextDecode
     throw EPackError("application folder not found: " + project.AppDir.string() + " ([App] DirName" + where + ")");
   }
 
-  const std::string indexHtml = ini.ReadString("App", "IndexHtml", "index.html");
-  const std::string startPage = StartPageFile(indexHtml);
-  if (!startPage.empty() && !std::filesystem::is_regular_file(project.AppDir / startPage, ec)) {
-    throw EPackError("start page not found: " + (project.AppDir / startPage).string() + " ([App] IndexHtml" +
-                     where + ")");
-  }
-  if (!startPage.empty()) {
-    project.StartPage = (std::filesystem::path(project.AppDirName) / startPage).lexically_normal().generic_string();
-  }
+  const std::string startPage = CheckStartPage(ini.ReadString("App", "IndexHtml", "index.html"), project.AppDir, where);
+  project.StartPage = (std::filesystem::path(project.AppDirName) / startPage).generic_string();
   const std::string icon = ini.ReadString("App", "Icon", "");
   if (!icon.empty()) project.Icon = CheckIcon(project, icon, where);
 

@@ -24,14 +24,16 @@ struct TPackProject {
   std::string AppName;
   std::string AppDirName;                       // entry prefix of the application's files
   std::filesystem::path AppDir;                 // Dir / AppDirName
-  std::string StartPage;                        // entry name of the start page's file; empty for none
+  std::string StartPage;                        // entry name of the start page's file
   std::optional<TProjectIcon> Icon;
   std::optional<std::filesystem::path> WebViewScript;
   std::optional<std::filesystem::path> InstallerScript;  // the author's own engine installer
 };
 
-// Throws EPackError naming the problem: a missing or unreadable vlr.ini, an empty ID, Name or
-// DirName, a DirName that leaves the project, a missing application folder or start page.
+// Throws EPackError naming the problem: a file in the folder's place, a missing or unreadable
+// vlr.ini or one without an [App] section, an empty ID, Name or DirName, a DirName that leaves
+// the project, a missing application folder, an IndexHtml that names no file the runtime could
+// serve.
 TPackProject LoadPackProject(const std::filesystem::path& dir, const TTextDecoder& decodeAnsi);
 
 }  // namespace velarin::pack

@@ -98,6 +98,8 @@ TProjectIni TProjectIni::FromText(std::string_view text) {
   return ini;
 }
 
+bool TProjectIni::HasSection(std::string_view section) const { return FSectionIndex.contains(FoldCase(section)); }
+
 const TProjectIni::TEntry* TProjectIni::FindEntry(std::string_view section, std::string_view key) const {
   const auto found = FSectionIndex.find(FoldCase(section));
   if (found == FSectionIndex.end()) return nullptr;

@@ -28,6 +28,8 @@ public:
   std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
   std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
   bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+  // True when the file has a "[section]" line, even with nothing under it.
+  bool HasSection(std::string_view section) const;
 
 private:
   // Section names and keys are stored case-folded, ready for comparison.

@@ -371,12 +371,16 @@ class Refusals(unittest.TestCase):
             ("no Name", dict(ini=ini.replace("Name=Name\n", "")), "[App] Name is missing or empty"),
             ("empty DirName", dict(ini=ini.replace("DirName=app", "DirName= ")), "[App] DirName is missing"),
             ("keys before the section", dict(ini="ID=id\nName=n\nDirName=app\n[App]\n"), "[App] ID is missing"),
+            ("no App section", dict(ini="[Main]\nID=id\nName=n\nDirName=app\n"), "has no [App] section"),
             ("DirName leaves the project", dict(ini=ini.replace("DirName=app", "DirName=../app")),
              "must name a folder inside the project"),
             ("missing application folder", dict(ini=ini.replace("DirName=app", "DirName=web")),
              "application folder not found"),
             ("missing start page", dict(files={"app/main.html": "x"}), "start page not found"),
             ("missing custom start page", dict(ini=ini + "IndexHtml=start.html?x=1\n"), "start.html"),
+            ("start page outside the application", dict(ini=ini + "IndexHtml=../vlr.ini\n"), "cannot name a start page"),
+            ("absolute start page", dict(ini=ini + "IndexHtml=/etc/hostname\n"), "cannot name a start page"),
+            ("empty start page", dict(ini=ini + "IndexHtml=\n"), "cannot name a start page"),
             ("file name not UTF-8", dict(files={"app/index.html": "x", "app/\udcff.txt": "x"}), "is not UTF-8 text"),
         ]
         for name, project, message in cases:
@@ -419,6 +423,7 @@ class Refusals(unittest.TestCase):
         self.check_refused(["--bogus", project_dir], "unknown option --bogus", status=2)
         self.check_refused(["-o"], "needs a file name", status=2)
         self.check_refused([self.root / "nowhere"], "project folder not found")
+        self.check_refused([project_dir / "vlr.ini"], "is a file, not a project folder")
         self.check_refused(["-o", self.root / "no" / "such" / "dir" / "x", project_dir], "output folder not found")
 
     def test_help_describes_the_options(self):

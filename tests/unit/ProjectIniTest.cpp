@@ -110,6 +110,14 @@ TEST(ProjectIniTest, ReadsSettingsFiles) {
   }
 }
 
+TEST(ProjectIniTest, ASectionExistsByItsLineEvenWhenEmpty) {
+  const TProjectIni ini = TProjectIni::FromText("ID=id\n[Main]\nName=n\n[ app ]\n");
+  EXPECT_TRUE(ini.HasSection("APP"));
+  EXPECT_TRUE(ini.HasSection("main"));
+  EXPECT_FALSE(ini.HasSection("Window"));
+  EXPECT_FALSE(ini.HasSection(""));  // keys before the first section belong to none
+}
+
 TEST(ProjectIniTest, UnmarkedBytesWithoutDecoderAreTakenAsUtf8) {
   const TProjectIni ini = TProjectIni::FromBytes("[App]\nName=Gr\xC3\xBC\xFF", TTextDecoder());
   EXPECT_EQ(ini.ReadString("App", "Name", ""), "Gr\xC3\xBC\xEF\xBF\xBD");
