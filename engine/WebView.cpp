@@ -62,6 +62,7 @@ void TWebView::ConnectSignals() {
   connect(view, "close", G_CALLBACK(HandleClose));
   connect(view, "web-process-terminated", G_CALLBACK(HandleWebProcessTerminated));
   connect(view, "notify::is-web-process-responsive", G_CALLBACK(HandleResponsiveChanged));
+  connect(webkit_web_view_get_inspector(view), "attach", G_CALLBACK(HandleInspectorAttach));
   const std::string messageSignal = std::string("script-message-with-reply-received::") + kMessageHandlerName;
   connect(FContentManager.get(), messageSignal.c_str(), G_CALLBACK(HandleScriptMessage));
 }
@@ -74,6 +75,9 @@ void TWebView::Close() {
   g_object_set_qdata(G_OBJECT(FView.get()), OwnerQuark(), nullptr);
   webkit_user_content_manager_unregister_script_message_handler_in_world(FContentManager.get(), kMessageHandlerName,
                                                                          kEngineScriptWorld);
+  if (FConsoleRelayAdded) {
+    webkit_user_content_manager_unregister_script_message_handler(FContentManager.get(), kConsoleHandlerName);
+  }
   FSettings->Close();
 }
 
@@ -216,11 +220,6 @@ HRESULT TWebView::get_BrowserProcessId(std::uint32_t& processId) {
   // nobody waits for or ends a process on the strength of this value.
   processId = 0;
   return S_OK;
-}
-
-HRESULT TWebView::GetDevToolsProtocolEventReceiver(const std::string&, std::shared_ptr<IDevToolsProtocolEventReceiver>&) {
-  // WebKit's inspector protocol is not open to applications.
-  return E_NOTIMPL;
 }
 
 }  // namespace velarin::engine

@@ -4,6 +4,7 @@
 
 #include "core/browser/EngineInterface.h"
 #include "engine/BrowserSettings.h"
+#include "engine/ConsoleEvents.h"
 #include "engine/NavigationEventArgs.h"
 #include "engine/PageEventArgs.h"
 #include "engine/ResourceFilters.h"
@@ -12,6 +13,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,6 +123,13 @@ private:
   void ReceiveMessage(JSCValue* value, WebKitScriptMessageReply* reply);
   HRESULT PostMessageJson(const std::string& json);
 
+  // The inspector (WebViewInspector.cpp).
+  static gboolean HandleInspectorAttach(WebKitWebInspector* inspector, gpointer self);
+
+  // The page's console (WebViewConsole.cpp).
+  static void HandleConsoleMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+  void ReceiveConsoleMessage(JSCValue* value);
+
   // Keeps the environment, and with it the one web context of its data folders, while the web
   // view lives, so that a new environment request gets the same context.
   std::shared_ptr<TEnvironment> FEnvironment;
@@ -136,6 +145,8 @@ private:
   // meanwhile (WebViewScripts.cpp); null between messages.
   struct TMessageReply;
   TMessageReply* FMessageReply = nullptr;
+  bool FConsoleRelayAdded = false;
+  std::map<std::string, std::shared_ptr<TDevToolsProtocolEventReceiver>, std::less<>> FConsoleReceivers;
 
   // Navigation state of the main frame. WebKit's policy decisions do not tell the main frame
   // from subframes, its load events concern the main frame only, so navigations are reported

@@ -17,6 +17,8 @@ TPackOptions ParsePackOptions(const std::vector<std::string>& args) {
     };
     if (arg == "-h" || arg == "--help") {
       options.ShowHelp = true;
+    } else if (arg == "--run") {
+      options.Run = true;
     } else if (arg == "--runtime") {
       options.RuntimePath = value(arg);
     } else if (arg.starts_with("--runtime=")) {
@@ -50,6 +52,7 @@ TPackOptions ParsePackOptions(const std::vector<std::string>& args) {
 
 std::string PackUsage() {
   return R"(Usage: velarin-pack [--runtime FILE] [--engine FILE] [-o OUTPUT] PROJECT_DIR
+       velarin-pack --run [--runtime FILE] [--engine FILE] [-o OUTPUT] PROJECT_DIR
 
 Packages a web application as one executable: a copy of the Velarin runtime with the
 application's encrypted archive appended to it.
@@ -81,6 +84,10 @@ Options:
   -o, --output OUTPUT
                   the executable to write (default: the application's Name in the
                   current folder). An existing file is replaced.
+  --run           start the application straight from PROJECT_DIR, without packaging
+                  it, as the executable OUTPUT would run: the page reloads when a
+                  file of the application folder changes, the inspector opens with
+                  F12 and the page's console goes to standard error
   -h, --help      show this text
 
 Nothing is written when a check fails; the exit status is then 1 (2 for a malformed

@@ -17,6 +17,7 @@ struct TPackOptions {
   bool List = false;          // name what would be packed, write nothing
   bool DesktopEntry = false;  // also a .desktop file and the icon beside the executable
   bool ShowHelp = false;
+  bool Run = false;  // start the application from the project folder instead of packaging it
 };
 
 // Throws std::invalid_argument with a message for the user on a malformed command line.

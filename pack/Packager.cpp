@@ -31,16 +31,6 @@ void CheckRuntime(const fs::path& runtime) {
   }
 }
 
-// The application's name may hold characters a file name cannot.
-fs::path DefaultOutputName(const std::string& appName) {
-  std::string name = appName;
-  for (char& c : name) {
-    if (c == '/') c = '_';
-  }
-  if (name == "." || name == "..") name = "app";
-  return fs::current_path() / name;
-}
-
 // Removes a file on scope exit unless released: a failed run leaves nothing behind.
 class TTempFile {
 public:
@@ -65,6 +55,16 @@ fs::path TempBeside(const fs::path& output, const char* tag) {
 
 }  // namespace
 
+fs::path DefaultOutputPath(const std::string& appName) {
+  // The application's name may hold characters a file name cannot.
+  std::string name = appName;
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  if (name == "." || name == "..") name = "app";
+  return fs::current_path() / name;
+}
+
 TPackListing ListPackage(const TPackOptions& options, const TTextDecoder& decodeAnsi) {
   const TPackProject project = LoadPackProject(options.ProjectDir, decodeAnsi);
   TPackListing listing{CollectProjectFiles(project), {std::string(kSettingsEntry)}};
@@ -86,7 +86,7 @@ TPackResult Package(const TPackOptions& options, const TPackDefaults& defaults, 
   }
 
   TPackResult result;
-  result.Output = fs::absolute(options.OutputPath.value_or(DefaultOutputName(project.AppName)));
+  result.Output = fs::absolute(options.OutputPath.value_or(DefaultOutputPath(project.AppName)));
   if (fs::is_directory(result.Output, ec)) throw EPackError("output " + result.Output.string() + " is a folder");
   if (!fs::is_directory(result.Output.parent_path(), ec)) {
     throw EPackError("output folder not found: " + result.Output.parent_path().string());

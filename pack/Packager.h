@@ -34,6 +34,10 @@ struct TPackDefaults {
   std::filesystem::path EngineModule;
 };
 
+// Where the executable goes when the options name none: the application's name in the current
+// folder.
+std::filesystem::path DefaultOutputPath(const std::string& appName);
+
 // Checks the project and names what packaging it would write, writing nothing. Throws EPackError.
 TPackListing ListPackage(const TPackOptions& options, const TTextDecoder& decodeAnsi);
 

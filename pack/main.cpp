@@ -5,6 +5,7 @@
 #include "pack/PackOptions.h"
 #include "pack/Packager.h"
 #include "pack/ProjectFiles.h"
+#include "pack/RunProject.h"
 #include "platform/ExecutablePath.h"
 #include "platform/Locale.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   try {
     const auto toolDir = platform::RunningExecutablePath().parent_path();
     const pack::TPackDefaults defaults{toolDir / "velarin-runtime", toolDir / std::string(kEngineModuleEntry)};
+    if (options.Run) pack::RunProject(options, defaults, platform::DecodeLocaleText);
     if (options.List) {
       const pack::TPackListing listing = pack::ListPackage(options, platform::DecodeLocaleText);
       ReportFiles(listing.Files);

@@ -43,7 +43,7 @@ public:
   // rebootParam: a TExitRequest. True when the session manager accepted it.
   static bool ExitWindows(std::uint32_t rebootParam);
   // True when the engine module at the path loads and reports an engine version.
-  static bool CheckEdgeIsInstalled(const std::string& edgeLoaderDllPath);
+  static bool CheckEdgeIsInstalled(const std::string& engineModulePath);
   // Runs the program with administrator rights through pkexec and waits for it while the main
   // loop keeps running: its exit code, or 0 when it could not start or the user declined, or
   // kStillActive when this process was asked to end (SIGTERM, SIGINT, SIGHUP) before the

@@ -87,6 +87,7 @@ TBrowserForm::TBrowserForm(IEngineLoader& loader, IUiQueue& queue)
 }
 
 TBrowserForm::~TBrowserForm() {
+  FDevelopmentLoop.reset();
   FEdgeBrowser.reset();
   FControlWindow.reset();
   StopProgress();
@@ -123,6 +124,9 @@ void TBrowserForm::EdgeBrowserCreateWebViewCompleted(engine::HRESULT result) {
       BuildDocumentScript(WithExternal, IsRuntime, resources::VLR_EXTERNAL_JAVASCRIPT, WebviewJavascript);
   if (auto webView = FEdgeBrowser->DefaultInterface()) webView->AddScriptToExecuteOnDocumentCreated(script);
   ApplySettings();
+  if (!DevelopmentAppDir.empty()) {
+    FDevelopmentLoop = std::make_unique<TDevelopmentLoop>(*FEdgeBrowser, DevelopmentAppDir);
+  }
   FEdgeBrowser->AddWebResourceRequestedFilter("*", engine::TWebResourceContext::All);
   if (!StartPageURL.empty()) FEdgeBrowser->Navigate(StartPageURL);
   // Keys go to the page from the start, as in any program whose window is its document.

@@ -5,17 +5,19 @@
 // permission, and opens "file:" links meant for a new window in a new process of the program.
 // It is also what the script bridge reaches the page through.
 
-#include "core/archive/AppArchive.h"
+#include "core/archive/AppFiles.h"
 #include "core/bridge/BridgePlatform.h"
 #include "core/browser/EdgeBrowser.h"
 #include "core/pagehost/NewWindowCommand.h"
 #include "platform/linux/GLibHandles.h"
 #include "platform/linux/GtkControlWindow.h"
+#include "runtime/DevelopmentLoop.h"
 #include "runtime/PageMedia.h"
 
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,7 +50,7 @@ public:
   bool PageRunning() const { return FPageRunning; }
 
   // Configuration, read when the web view has been created or when a request arrives.
-  const TAppArchive* ExeZip = nullptr;  // not owned
+  const IAppFiles* ExeZip = nullptr;  // not owned
   bool IsRuntime = false;
   std::string RuntimeAppID;
   bool WithExternal = false;
@@ -62,6 +64,9 @@ public:
   // The application's own start page, where error pages lead back to.
   std::string HomePageURL;
   bool HandleRequests = false;
+  // Set for a run from the project folder: the application folder, whose changes reload the
+  // page; the page's console then goes to standard error.
+  std::filesystem::path DevelopmentAppDir;
 
 private:
   void EdgeBrowserCreateWebViewCompleted(engine::HRESULT result);
@@ -94,6 +99,7 @@ private:
   std::shared_ptr<TBrowserForm*> FAlive = std::make_shared<TBrowserForm*>(this);
   TPageMedia FMedia{*this};  // the audio and video of the application's pages
   std::unique_ptr<platform::TGtkControlWindow> FControlWindow;
+  std::unique_ptr<TDevelopmentLoop> FDevelopmentLoop;  // the destructor ends it first: it uses the control
   // Declared last: the control goes first, while its window still exists.
   std::unique_ptr<TEdgeBrowser> FEdgeBrowser;
 };

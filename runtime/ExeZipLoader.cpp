@@ -59,7 +59,11 @@ void PrepareCacheFolder(TStartupState& state) {
 }
 
 void SetEngineEnvironment(const TStartupState& state) {
+  // The engine module keeps the application's stored data where this names.
   platform::SetProcessEnvironmentVariable("WEBVIEW2_USER_DATA_FOLDER", state.AppWebViewDirPath);
+  // Nothing on Linux reads the other three (WebKit takes no browser arguments, and the engine
+  // is the module's own); they are set and cleared as the startup does on every system, and
+  // programs the application starts inherit them.
   platform::SetProcessEnvironmentVariable("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS",
                                           std::string(kAdditionalBrowserArguments));
   platform::RemoveProcessEnvironmentVariable("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");

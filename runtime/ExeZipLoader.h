@@ -6,7 +6,10 @@
 #include "core/archive/AppArchive.h"
 #include "core/payload/ExeUtils.h"
 #include "core/settings/ProjectIni.h"
+#include "runtime/DevelopmentRun.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,13 @@ namespace velarin::runtime {
 struct TStartupState {
   TBytes ArchiveBytes;  // the one copy of the archive; ExeZip reads from it
   TAppArchive ExeZip;
+  // Set when the runtime carries no archive and runs a project folder instead (velarin-pack --run).
+  std::optional<TDevelopmentRun> Development;
+  // What the page host and the bridge read: ExeZip, or the project folder.
+  const IAppFiles* Files = nullptr;
+  // The program as the application sees it: the running executable, or the one a development
+  // run stands for. Files beside it are served and relative paths start in its folder.
+  std::filesystem::path ExePath;
   TProjectIni ProjectINI;
   std::string AppID;
   std::string AppName;
@@ -27,7 +37,7 @@ struct TStartupState {
 
 enum class TLoadResult {
   Loaded,
-  NoPayload,         // nothing appended to the executable
+  NoPayload,         // nothing appended to the executable, and no project folder to run
   MissingIdentity,   // ID, Name or DirName empty: the start ends silently
   Ended,             // the user was told why the start ends, closed the password prompt, or a
                      // new instance took over

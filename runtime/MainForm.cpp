@@ -3,7 +3,6 @@
 #include "core/PlatformNames.h"
 #include "core/pagehost/DocumentScript.h"
 #include "core/pagehost/NewWindowCommand.h"
-#include "platform/ExecutablePath.h"
 #include "platform/linux/GtkFileDialog.h"
 #include "platform/linux/MonitorWorkArea.h"
 
@@ -50,13 +49,15 @@ void TMainForm::FormCreate(const std::vector<std::string>& arguments, TBridgeSer
 
   const TProjectIni& ini = FState.ProjectINI;
   TBrowserForm& host = *FBrowserForm;
-  host.ExeZip = &FState.ExeZip;
+  host.ExeZip = FState.Files;
+  host.AppDirPath = FState.ExePath.parent_path().string() + "/";
   host.IsRuntime = true;
   host.AppDirName = FState.AppDirName;
   host.HandleRequests = true;
   host.RuntimeAppID = FState.AppID;
   host.WithExternal = true;
-  host.AllowDebug = ini.ReadBool("App", "AllowDebug", false);
+  host.AllowDebug = ini.ReadBool("App", "AllowDebug", false) || FState.Development;
+  if (FState.Development) host.DevelopmentAppDir = FState.Development->Folder->AppDir();
   host.AllowZoom = ini.ReadBool("App", "AllowZoom", false);
   host.AllowContextMenu = ini.ReadBool("App", "AllowContextMenu", false);
 
@@ -65,7 +66,7 @@ void TMainForm::FormCreate(const std::vector<std::string>& arguments, TBridgeSer
   };
 
   std::string script;
-  FState.ExeZip.ExtractToStream(kWebViewScriptEntry, script);
+  FState.Files->ExtractToStream(kWebViewScriptEntry, script);
   host.WebviewJavascript = DecodeWebviewJavascript(script);
 
   gtk_window_set_title(GTK_WINDOW(FWindow.get()), FState.AppName.c_str());
@@ -88,12 +89,12 @@ void TMainForm::CreateBridge(const std::vector<std::string>& arguments, TBridgeS
       std::make_unique<platform::TGtkFileDialog>(platform::TGtkFileDialog::TKind::Open, parent),
       std::make_unique<platform::TGtkFileDialog>(platform::TGtkFileDialog::TKind::Save, parent));
   TBrowserExternalModule& bridge = *FBrowserExternalModule;
-  bridge.ExeZip = &FState.ExeZip;
+  bridge.ExeZip = FState.Files;
   bridge.MainForm = this;
   bridge.BrowserForm = FBrowserForm.get();
   bridge.MainMenuView = &FMainMenu;
   bridge.ProjectINI = &FState.ProjectINI;
-  bridge.ExePath = platform::RunningExecutablePath().string();
+  bridge.ExePath = FState.ExePath.string();
   bridge.AppDirPath = FBrowserForm->AppDirPath;
   bridge.Arguments = arguments;
   bridge.OnAppCloseRequest = [this](TBrowserExternalModule&) { AppCloseRequest(); };

@@ -1,6 +1,6 @@
 #include "runtime/PageMedia.h"
 
-#include "core/archive/AppArchive.h"
+#include "core/archive/AppFiles.h"
 #include "core/pagehost/MediaAddress.h"
 #include "core/pagehost/NewWindowCommand.h"
 #include "core/pagehost/ResourceResolver.h"
@@ -58,7 +58,7 @@ std::string TPageMedia::DocumentScript() {
 }
 
 std::optional<platform::TMediaFile> TPageMedia::Find(const std::string& fileUri) {
-  const TAppArchive* archive = FForm.ExeZip;
+  const IAppFiles* archive = FForm.ExeZip;
   const TResourceLookup lookup(archive);
   const TResourceSource source =
       ResolveResourceRequest(fileUri, {FForm.HandleRequests, FForm.AppDirName, FForm.AppDirPath}, lookup);

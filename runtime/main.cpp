@@ -87,7 +87,13 @@ int main(int argc, char** argv) {
   }
 
   std::optional<platform::TInstanceLock> instanceLock;
-  if (!MayRun(state, arguments, instanceLock)) return 0;
+  if (!MayRun(state, arguments, instanceLock)) {
+    // An author running the project folder is told why nothing opens.
+    if (state.Development) {
+      std::cerr << "velarin-runtime: " << state.AppName << " (" << state.AppID << ") is running already\n";
+    }
+    return 0;
+  }
 
   if (!haveDisplay) {
     std::cerr << "velarin-runtime: " << state.AppName << " (" << state.AppID

@@ -3,6 +3,8 @@
 // afterwards. Entries are looked up by name with ASCII letters folded; every other character,
 // "/" and "\" included, must match exactly.
 
+#include "core/archive/AppFiles.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,10 +16,10 @@ struct zip;
 
 namespace velarin {
 
-class TAppArchive {
+class TAppArchive final : public IAppFiles {
 public:
   TAppArchive();
-  ~TAppArchive();
+  ~TAppArchive() override;
   TAppArchive(const TAppArchive&) = delete;
   TAppArchive& operator=(const TAppArchive&) = delete;
 
@@ -29,10 +31,10 @@ public:
   bool IsOpen() const { return FZip != nullptr; }
 
   // Index of the entry, or -1 when there is none or no archive is open.
-  std::int64_t FindFile(std::string_view name) const;
+  std::int64_t FindFile(std::string_view name) const override;
   // The entry's uncompressed size as recorded, when the archive's bytes can back it; nothing for
   // a missing or damaged entry. ExtractToStream never gives more.
-  std::optional<std::uint64_t> EntrySize(std::string_view name) const;
+  std::optional<std::uint64_t> EntrySize(std::string_view name) const override;
   struct TEntryDigest {
     std::uint64_t Size;
     std::uint32_t Crc32;
@@ -45,7 +47,7 @@ public:
   // failure while decrypting or inflating keeps what was appended before it. An entry whose
   // recorded sizes the archive cannot back is damaged and appends nothing. Returns true only
   // when the whole entry was extracted, its size as recorded and its checksum matched.
-  bool ExtractToStream(std::string_view name, std::string& stream) const;
+  bool ExtractToStream(std::string_view name, std::string& stream) const override;
 
 private:
   struct TZipCloser {

@@ -6,7 +6,7 @@
 // Everything runs on the user-interface thread. A handler that shows a modal dialog lets the
 // main loop run, so further calls may be handled (and answered) before it returns.
 
-#include "core/archive/AppArchive.h"
+#include "core/archive/AppFiles.h"
 #include "core/bridge/BridgePlatform.h"
 #include "core/browser/EngineInterface.h"
 #include "core/menu/MainMenuBuilder.h"
@@ -66,7 +66,7 @@ public:
 
   // Set by the main window right after creating the module; none is owned. Without ExeZip the
   // module runs in no-archive mode.
-  const TAppArchive* ExeZip = nullptr;
+  const IAppFiles* ExeZip = nullptr;
   const TProjectIni* ProjectINI = nullptr;
   IBridgeMainWindow* MainForm = nullptr;
   IBridgeBrowser* BrowserForm = nullptr;

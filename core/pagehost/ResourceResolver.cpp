@@ -1,6 +1,6 @@
 #include "core/pagehost/ResourceResolver.h"
 
-#include "core/archive/AppArchive.h"
+#include "core/archive/AppFiles.h"
 #include "core/text/PercentEncoding.h"
 #include "core/text/StrUtils.h"
 #include "core/text/TextReplace.h"

@@ -7,7 +7,7 @@
 
 namespace velarin {
 
-class TAppArchive;
+class IAppFiles;
 
 // What the resolver may look at; tests put a fake in its place.
 class IResourceLookup {
@@ -23,13 +23,13 @@ public:
 // The application's archive (none when null) and the local file system.
 class TResourceLookup final : public IResourceLookup {
 public:
-  explicit TResourceLookup(const TAppArchive* archive) : FArchive(archive) {}
+  explicit TResourceLookup(const IAppFiles* archive) : FArchive(archive) {}
   bool HasArchive() const override;
   bool HasEntry(const std::string& name) const override;
   bool IsRegularFile(const std::string& path) const override;
 
 private:
-  const TAppArchive* FArchive;
+  const IAppFiles* FArchive;
 };
 
 struct TResourceRequestSettings {

@@ -25,9 +25,9 @@ bool QueryEngine(const std::string& modulePath) {
 
 }  // namespace
 
-bool TSysUtils::CheckEdgeIsInstalled(const std::string& edgeLoaderDllPath) {
+bool TSysUtils::CheckEdgeIsInstalled(const std::string& engineModulePath) {
   try {
-    return QueryEngine(edgeLoaderDllPath);
+    return QueryEngine(engineModulePath);
   } catch (...) {
     // Every problem means no engine.
     return false;
