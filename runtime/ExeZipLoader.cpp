@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 void LoadProjectINI(TStartupState& state) {
   std::string bytes;
-  state.ExeZip.ExtractToStream(kSettingsEntry, bytes);
+  state.Files->ExtractToStream(kSettingsEntry, bytes);
   state.ProjectINI = TProjectIni::FromBytes(bytes, platform::DecodeLocaleText);
 }
 
@@ -52,6 +52,11 @@ void PrepareCacheFolder(TStartupState& state) {
 
   std::error_code error;
   fs::create_directories(state.AppWebViewDirPath, error);
+  if (state.Development) {
+    // Run from the project folder: the module velarin-pack names, as it was built.
+    WebView2LoaderPath = state.Development->EngineModule.string();
+    return;
+  }
   // The copy stays between starts and is replaced when this executable carries another module,
   // as after an update. A missing entry gives an empty file, which the engine check then reports
   // as a missing engine.
@@ -78,11 +83,19 @@ bool IsNewWindowCommandLine(const std::vector<std::string>& arguments, const std
 
 TLoadResult LoadExeZip(TStartupState& state, const std::vector<std::string>& arguments) {
   TExeUtils exeUtils(platform::RunningExecutableFile());
-  if (!exeUtils.ExeHasAttachedStub() || !exeUtils.GetZipFromExe(state.ArchiveBytes)) return TLoadResult::NoPayload;
-
-  state.ExeZip.SetPassword(kArchivePassword);
-  // A damaged archive opens as an empty one: every entry reads as missing.
-  state.ExeZip.Open(state.ArchiveBytes.data(), state.ArchiveBytes.size());
+  if (exeUtils.ExeHasAttachedStub()) {
+    if (!exeUtils.GetZipFromExe(state.ArchiveBytes)) return TLoadResult::NoPayload;
+    state.ExeZip.SetPassword(kArchivePassword);
+    // A damaged archive opens as an empty one: every entry reads as missing.
+    state.ExeZip.Open(state.ArchiveBytes.data(), state.ArchiveBytes.size());
+    state.Files = &state.ExeZip;
+    state.ExePath = platform::RunningExecutablePath();
+  } else if ((state.Development = DevelopmentRunFromEnvironment())) {
+    state.Files = state.Development->Folder.get();
+    state.ExePath = state.Development->ExePath;
+  } else {
+    return TLoadResult::NoPayload;
+  }
   LoadProjectINI(state);
 
   state.AppID = state.ProjectINI.ReadString("App", "ID", "");
