@@ -1,7 +1,5 @@
 #include "core/text/LoneSurrogates.h"
 
-#include <nlohmann/json.hpp>
-
 namespace velarin {
 
 namespace {
@@ -129,12 +127,6 @@ std::string EscapeEncodedSurrogates(std::string_view text) {
     }
   }
   return escaped;
-}
-
-bool IsJsonAllowingLoneSurrogates(std::string_view json) {
-  if (nlohmann::json::accept(json)) return true;
-  std::string replaced;
-  return !ReplaceLoneSurrogateEscapes(json, replaced).empty() && nlohmann::json::accept(replaced);
 }
 
 }  // namespace velarin

@@ -34,7 +34,4 @@ std::optional<char16_t> EncodedSurrogateAt(std::string_view text, std::size_t po
 // The text with every encoded surrogate written as its JSON escape (\uD83D); the rest as it is.
 std::string EscapeEncodedSurrogates(std::string_view text);
 
-// JSON text that the JSON library accepts once its lone surrogate escapes are replaced.
-bool IsJsonAllowingLoneSurrogates(std::string_view json);
-
 }  // namespace velarin
