@@ -11,7 +11,7 @@ void ApplyAppIcon(const TStartupState& state) {
   if (icon.empty() || !state.HaveDisplay) return;
   const std::string entry = state.AppDirName + "/" + icon;
   std::string bytes;
-  if (!state.ExeZip.ExtractToStream(entry, bytes)) {
+  if (!state.Files->ExtractToStream(entry, bytes)) {
     std::cerr << "velarin-runtime: the icon " << entry << " ([App] Icon) is missing or damaged; the windows keep the "
                  "default icon\n";
     return;
