@@ -153,13 +153,16 @@ void TBrowserExternalModule::DispatchMessage(engine::IWebMessageReceivedEventArg
   (this->*entry->Handler)(uuid, *data);
 }
 
-void TBrowserExternalModule::PostReply(const std::string& uuid, bool success, const std::string& result) {
+void TBrowserExternalModule::PostReply(const std::string& uuid, bool success, std::string result) {
   if (!CanQuoteRaw(uuid)) {
     std::cerr << "velarin: bridge reply not sent: the request identifier holds a quote, backslash or control "
                  "character\n";
     return;
   }
-  if (BrowserForm != nullptr) BrowserForm->PostWebMessageAsJson(FormatReplyEnvelope(uuid, success, result));
+  const std::string envelope = FormatReplyEnvelope(uuid, success, result);
+  // The result goes before the engine makes its own copy of the envelope.
+  std::string().swap(result);
+  if (BrowserForm != nullptr) BrowserForm->PostWebMessageAsJson(envelope);
 }
 
 bool TBrowserExternalModule::ReadRequiredArg(const std::string& uuid, const nlohmann::json& data, std::string_view key,

@@ -47,7 +47,11 @@ void TBrowserExternalModule::HandleShellCommand(const std::string& uuid, const n
   const std::string workingDir = ReadArgText(data, "workingDir", "");
   // Only the exact text "true" (which a JSON true also reads as) shows the window.
   const bool showWindow = ReadArgText(data, "showWindow", "false") == "true";
-  ReplySuccess(uuid, TStrUtils::StringToJsonString(FShell.GetDosOutput(command, workingDir, showWindow)));
+  std::string output = FShell.GetDosOutput(command, workingDir, showWindow);
+  std::string result = TStrUtils::StringToJsonString(output);
+  // The output may be tens of megabytes: it goes before the reply is built from its JSON text.
+  std::string().swap(output);
+  ReplySuccess(uuid, std::move(result));
 }
 
 void TBrowserExternalModule::HandleShellWindows(const std::string& uuid, const nlohmann::json&) {

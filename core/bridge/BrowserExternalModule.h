@@ -57,9 +57,10 @@ public:
   // The browser control's web-message handler.
   void EdgeBrowserWebMessageReceived(engine::IWebMessageReceivedEventArgs& args);
 
-  void PostReply(const std::string& uuid, bool success, const std::string& result);
-  void ReplySuccess(const std::string& uuid, const std::string& result) { PostReply(uuid, true, result); }
-  void ReplyFailure(const std::string& uuid, const std::string& result) { PostReply(uuid, false, result); }
+  // The result is taken over: a reply may be tens of megabytes, held once at a time.
+  void PostReply(const std::string& uuid, bool success, std::string result);
+  void ReplySuccess(const std::string& uuid, std::string result) { PostReply(uuid, true, std::move(result)); }
+  void ReplyFailure(const std::string& uuid, std::string result) { PostReply(uuid, false, std::move(result)); }
 
   // Ends any file dialog that is showing, as if cancelled; the main window calls it as it closes.
   void CancelDialogs();
