@@ -76,16 +76,15 @@ class PageFiles(unittest.TestCase):
         finally:
             app.stop()
 
-    def test_a_module_already_in_the_cache_is_never_replaced(self):
+    def test_a_damaged_module_in_the_cache_is_replaced_by_the_archives(self):
         app = PackagedApp(INI, FILES)
         try:
             module = app.data_home / "com.example.pages" / "Linux64" / "libvelarin-engine.so"
             module.parent.mkdir(parents=True)
             module.write_bytes(b"")
-            app.start_with_env({"LANG": "C", "LC_ALL": "", "LC_MESSAGES": ""})
-            # The module found there is the one checked: unusable, so the start offers to install.
-            self.assertIsNotNone(wait_for_window("^Confirm$", visible=True))
-            self.assertEqual(module.read_bytes(), b"")
+            app.start()
+            self.assertIsNotNone(wait_for_window("^(ok|fail:.*)$", timeout=40), "the page never reported")
+            self.assertEqual(module.read_bytes(), ENGINE.read_bytes())
         finally:
             app.stop()
 
