@@ -35,6 +35,10 @@ TPackOptions ParsePackOptions(const std::vector<std::string>& args) {
       options.Compress = true;
     } else if (arg == "--list") {
       options.List = true;
+    } else if (arg == "--types") {
+      options.TypesDir = value(arg);
+    } else if (arg.starts_with("--types=")) {
+      options.TypesDir = arg.substr(8);
     } else if (arg == "--desktop-entry") {
       options.DesktopEntry = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -46,13 +50,14 @@ TPackOptions ParsePackOptions(const std::vector<std::string>& args) {
       haveProject = true;
     }
   }
-  if (!options.ShowHelp && !haveProject) throw std::invalid_argument("no project folder given");
+  if (!options.ShowHelp && !options.TypesDir && !haveProject) throw std::invalid_argument("no project folder given");
   return options;
 }
 
 std::string PackUsage() {
   return R"(Usage: velarin-pack [--runtime FILE] [--engine FILE] [-o OUTPUT] PROJECT_DIR
        velarin-pack --run [--runtime FILE] [--engine FILE] [-o OUTPUT] PROJECT_DIR
+       velarin-pack --types DIR
 
 Packages a web application as one executable: a copy of the Velarin runtime with the
 application's encrypted archive appended to it.
@@ -75,6 +80,8 @@ Options:
   --compress      store the files deflated: a smaller executable that starts a little
                   later (images, fonts, audio, video and archives stay as they are)
   --list          check the project and list what would be packed, writing nothing
+  --types DIR     write vlr.d.ts, the TypeScript declarations of window.vlr, into DIR
+                  (with a project folder, before packaging it)
   --desktop-entry also write <ID>.desktop and the icon ([App] Icon) as <ID>.png or
                   <ID>.svg beside the executable, for the desktop's application menu
   --runtime FILE  the runtime executable to copy (default: velarin-runtime beside

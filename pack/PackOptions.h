@@ -18,6 +18,7 @@ struct TPackOptions {
   bool DesktopEntry = false;  // also a .desktop file and the icon beside the executable
   bool ShowHelp = false;
   bool Run = false;  // start the application from the project folder instead of packaging it
+  std::optional<std::filesystem::path> TypesDir;  // write the TypeScript declarations there, nothing else
 };
 
 // Throws std::invalid_argument with a message for the user on a malformed command line.

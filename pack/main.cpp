@@ -6,6 +6,7 @@
 #include "pack/Packager.h"
 #include "pack/ProjectFiles.h"
 #include "pack/RunProject.h"
+#include "pack/TypeDeclarations.h"
 #include "platform/ExecutablePath.h"
 #include "platform/Locale.h"
 
@@ -56,6 +57,10 @@ int main(int argc, char** argv) {
   }
 
   try {
+    if (options.TypesDir) {
+      std::cout << "Wrote " << pack::WriteTypeDeclarations(*options.TypesDir).string() << "\n";
+      if (options.ProjectDir.empty()) return 0;
+    }
     const auto toolDir = platform::RunningExecutablePath().parent_path();
     const pack::TPackDefaults defaults{toolDir / "velarin-runtime", toolDir / std::string(kEngineModuleEntry)};
     if (options.Run) pack::RunProject(options, defaults, platform::DecodeLocaleText);

@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   python3 unzip procps xvfb xauth xdotool x11-utils openbox dbus python3-dbusmock fonts-dejavu-core
-  desktop-file-utils librsvg2-common
+  desktop-file-utils librsvg2-common node-typescript
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
