@@ -37,9 +37,7 @@ std::string BuildArchive(int entries, std::size_t entrySize) {
   return out.str();
 }
 
-double SecondsSince(TClock::time_point start) {
-  return std::chrono::duration<double>(TClock::now() - start).count();
-}
+double SecondsSince(TClock::time_point start) { return std::chrono::duration<double>(TClock::now() - start).count(); }
 
 // Mean time of looking up and extracting one 1 KiB entry, over many different names.
 double LookupAndExtractMicros(int entries) {
@@ -140,8 +138,8 @@ int main(int argc, char** argv) {
 
   const double small = LookupAndExtractMicros(10);
   const double large = LookupAndExtractMicros(10000);
-  std::printf("lookup and extract a 1 KiB entry: %.2f us among 10 entries, %.2f us among 10,000 (ratio %.2f)\n",
-              small, large, large / small);
+  std::printf("lookup and extract a 1 KiB entry: %.2f us among 10 entries, %.2f us among 10,000 (ratio %.2f)\n", small,
+              large, large / small);
   Throughput();
   PeakMemory(fs::canonical("/proc/self/exe").c_str());
   return 0;

@@ -42,8 +42,8 @@ std::string Page(const char* setup, const char* call, const char* post) {
   return std::string("<!doctype html><title>bench</title><script>\n") + setup + "\nconst call = " + call +
          ";\nconst post = " + post + ";\nasync function run() {\n  let t = performance.now();\n  for (let i = 0; i < " +
          n + "; ++i) await call(i);\n  const serial = " + n +
-         " / ((performance.now() - t) / 1000);\n  t = performance.now();\n  await Promise.all(Array.from({length: " + n +
-         "}, (_, i) => call(i)));\n  post([serial, " + n +
+         " / ((performance.now() - t) / 1000);\n  t = performance.now();\n  await Promise.all(Array.from({length: " +
+         n + "}, (_, i) => call(i)));\n  post([serial, " + n +
          " / ((performance.now() - t) / 1000)]);\n}\nwindow.addEventListener('load', run);\n</script>";
 }
 
@@ -172,8 +172,8 @@ gboolean MemoryMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptM
   } else if (step == 2) {
     // The text of the reply is held by the host first, as a command's output would be.
     const std::string text(static_cast<std::size_t>(host->Mebibytes) << 20, 'a');
-    JSCValue* answer = jsc_value_new_string_from_bytes(
-        jsc_value_get_context(value), g_bytes_new_static(text.data(), text.size()));
+    JSCValue* answer =
+        jsc_value_new_string_from_bytes(jsc_value_get_context(value), g_bytes_new_static(text.data(), text.size()));
     webkit_script_message_reply_return_value(reply, answer);
     g_object_unref(answer);
   } else {
@@ -200,9 +200,10 @@ int RunFloorMemory(int mebibytes, bool reply) {
             : "let contents = 'QUJD'.repeat(" + std::to_string(mebibytes) +
                   " * 1024 * 1024 / 3 + 1);\n  await post(1);\n"
                   "  await post(JSON.stringify({id: 90001, uuid: 'u', data: {filePath: 'p', contents}}));";
-  host.Html = "<!doctype html><script>const post = (v) => window.webkit.messageHandlers.bench.postMessage(v);\n"
-              "window.addEventListener('load', async () => {\n  " +
-              std::string(reply ? "await post(1); " : "") + send + "\n});\n</script>";
+  host.Html =
+      "<!doctype html><script>const post = (v) => window.webkit.messageHandlers.bench.postMessage(v);\n"
+      "window.addEventListener('load', async () => {\n  " +
+      std::string(reply ? "await post(1); " : "") + send + "\n});\n</script>";
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   WebKitWebContext* context = webkit_web_context_new();
   webkit_web_context_register_uri_scheme(context, "bench", MemoryScheme, &host, nullptr);
@@ -247,11 +248,11 @@ int RunOurs(const char* modulePath) {
   TFigures figures;
   bool loaded = false, done = false;
   // The host sends each message back; the page pairs it with its call by its number.
-  const std::string html =
-      Page("const waiting = new Map();\nwindow.chrome.webview.addEventListener('message', (e) => {\n"
-           "  const resolve = waiting.get(e.data);\n  waiting.delete(e.data);\n  resolve();\n});",
-           "(n) => new Promise((resolve) => { waiting.set(n, resolve); window.chrome.webview.postMessage(n); })",
-           "(v) => window.chrome.webview.postMessage(v)");
+  const std::string html = Page(
+      "const waiting = new Map();\nwindow.chrome.webview.addEventListener('message', (e) => {\n"
+      "  const resolve = waiting.get(e.data);\n  waiting.delete(e.data);\n  resolve();\n});",
+      "(n) => new Promise((resolve) => { waiting.set(n, resolve); window.chrome.webview.postMessage(n); })",
+      "(v) => window.chrome.webview.postMessage(v)");
 
   const auto start = TClock::now();
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -272,8 +273,8 @@ int RunOurs(const char* modulePath) {
     };
     browser.OnWebResourceRequested = [&](TCustomEdgeBrowser& sender, TWebResourceRequestedEventArgs& args) {
       std::shared_ptr<engine::IWebResourceResponse> response;
-      sender.EnvironmentInterface()->CreateWebResourceResponse(html, 200, "OK", "Content-Type: text/html; charset=utf-8",
-                                                               response);
+      sender.EnvironmentInterface()->CreateWebResourceResponse(html, 200, "OK",
+                                                               "Content-Type: text/html; charset=utf-8", response);
       args.ArgsInterface().put_Response(response);
     };
     browser.OnNavigationCompleted = [&](TCustomEdgeBrowser&, bool, engine::TWebErrorStatus) {
@@ -355,11 +356,13 @@ int main(int argc, char** argv) {
   const double fc = median(floor, &TFigures::CreateMs), oc = median(ours, &TFigures::CreateMs);
   std::printf("creation to first navigation completed: %.1f ms (minimal WebKitGTK host %.1f ms, ratio %.2f)\n", oc, fc,
               fc > 0 ? oc / fc : 0.0);
-  for (const auto& [label, figure] : {std::pair{"one after another", &TFigures::Serial},
-                                      std::pair{"5,000 at once", &TFigures::Pipelined}}) {
+  for (const auto& [label, figure] :
+       {std::pair{"one after another", &TFigures::Serial}, std::pair{"5,000 at once", &TFigures::Pipelined}}) {
     const double f = median(floor, figure), o = median(ours, figure);
-    std::printf("web-message round trips, %s: %.0f per second (minimal WebKitGTK host with a reply handler %.0f, "
-                "ratio %.2f of the floor)\n", label, o, f, f > 0 ? o / f : 0.0);
+    std::printf(
+        "web-message round trips, %s: %.0f per second (minimal WebKitGTK host with a reply handler %.0f, "
+        "ratio %.2f of the floor)\n",
+        label, o, f, f > 0 ? o / f : 0.0);
   }
   return 0;
 }

@@ -74,12 +74,14 @@ int main(int argc, char** argv) {
   Settle(window);
   const double systemMs = MillisSince(start);
 
-  std::printf("discovery of the embedded styles: %.2f ms, %zu names, heap %+.1f KiB (the files hold %.1f KiB "
-              "compressed)\n",
-              discoveryMs, names, heapAdded / 1024.0, compressed / 1024.0);
-  std::printf("switch of an open window until redrawn: %.1f ms the first time a style is activated, %.1f ms "
-              "later, %.1f ms back to the system look\n",
-              firstMs, againMs, systemMs);
+  std::printf(
+      "discovery of the embedded styles: %.2f ms, %zu names, heap %+.1f KiB (the files hold %.1f KiB "
+      "compressed)\n",
+      discoveryMs, names, heapAdded / 1024.0, compressed / 1024.0);
+  std::printf(
+      "switch of an open window until redrawn: %.1f ms the first time a style is activated, %.1f ms "
+      "later, %.1f ms back to the system look\n",
+      firstMs, againMs, systemMs);
   gtk_widget_destroy(window);
   return 0;
 }

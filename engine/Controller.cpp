@@ -110,7 +110,8 @@ HRESULT TController::put_Bounds(const TRect& bounds) {
   if (GTK_IS_LAYOUT(FParent.get())) {
     GtkWidget* widget = GTK_WIDGET(FView.get());
     gtk_layout_move(GTK_LAYOUT(FParent.get()), widget, bounds.Left, bounds.Top);
-    gtk_widget_set_size_request(widget, std::max(bounds.Right - bounds.Left, 0), std::max(bounds.Bottom - bounds.Top, 0));
+    gtk_widget_set_size_request(widget, std::max(bounds.Right - bounds.Left, 0),
+                                std::max(bounds.Bottom - bounds.Top, 0));
   }
   return S_OK;
 }

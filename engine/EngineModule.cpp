@@ -26,8 +26,8 @@ public:
       HRESULT result = S_OK;
       std::shared_ptr<TEnvironment> environment;
       try {
-        environment = EnvironmentFor(ResolveUserDataFolders(std::getenv("WEBVIEW2_USER_DATA_FOLDER"),
-                                                            g_get_user_cache_dir()));
+        environment =
+            EnvironmentFor(ResolveUserDataFolders(std::getenv("WEBVIEW2_USER_DATA_FOLDER"), g_get_user_cache_dir()));
       } catch (...) {
         ReportCallbackError("CreateCoreWebView2Environment", std::current_exception());
         result = E_FAIL;

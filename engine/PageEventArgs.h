@@ -74,8 +74,7 @@ private:
 class TWebMessageReceivedEventArgs final : public IWebMessageReceivedEventArgs {
 public:
   // json: the posted value as JSON text, which must outlive the arguments.
-  TWebMessageReceivedEventArgs(std::string source, std::string_view json)
-      : FSource(std::move(source)), FJson(json) {}
+  TWebMessageReceivedEventArgs(std::string source, std::string_view json) : FSource(std::move(source)), FJson(json) {}
 
   HRESULT get_Source(std::string& uri) override { return Out(uri, FSource); }
   HRESULT get_WebMessageAsJson(std::string_view& json) override { return Out(json, FJson); }

@@ -8,9 +8,12 @@ TWebErrorStatus WebErrorStatusOf(const GError* error) {
   if (!error) return TWebErrorStatus::Unknown;
   if (error->domain == WEBKIT_NETWORK_ERROR) {
     switch (error->code) {
-      case WEBKIT_NETWORK_ERROR_CANCELLED: return TWebErrorStatus::OperationCanceled;
-      case WEBKIT_NETWORK_ERROR_TRANSPORT: return TWebErrorStatus::CannotConnect;
-      default: return TWebErrorStatus::Unknown;
+      case WEBKIT_NETWORK_ERROR_CANCELLED:
+        return TWebErrorStatus::OperationCanceled;
+      case WEBKIT_NETWORK_ERROR_TRANSPORT:
+        return TWebErrorStatus::CannotConnect;
+      default:
+        return TWebErrorStatus::Unknown;
     }
   }
   if (error->domain == WEBKIT_POLICY_ERROR) {
@@ -22,15 +25,23 @@ TWebErrorStatus WebErrorStatusOf(const GError* error) {
   if (error->domain == G_TLS_ERROR) return TWebErrorStatus::CertificateIsInvalid;
   if (error->domain == G_IO_ERROR) {
     switch (error->code) {
-      case G_IO_ERROR_CANCELLED: return TWebErrorStatus::OperationCanceled;
-      case G_IO_ERROR_TIMED_OUT: return TWebErrorStatus::Timeout;
-      case G_IO_ERROR_CONNECTION_REFUSED: return TWebErrorStatus::CannotConnect;
-      case G_IO_ERROR_HOST_NOT_FOUND: return TWebErrorStatus::HostNameNotResolved;
+      case G_IO_ERROR_CANCELLED:
+        return TWebErrorStatus::OperationCanceled;
+      case G_IO_ERROR_TIMED_OUT:
+        return TWebErrorStatus::Timeout;
+      case G_IO_ERROR_CONNECTION_REFUSED:
+        return TWebErrorStatus::CannotConnect;
+      case G_IO_ERROR_HOST_NOT_FOUND:
+        return TWebErrorStatus::HostNameNotResolved;
       case G_IO_ERROR_HOST_UNREACHABLE:
-      case G_IO_ERROR_NETWORK_UNREACHABLE: return TWebErrorStatus::ServerUnreachable;
-      case G_IO_ERROR_CONNECTION_CLOSED: return TWebErrorStatus::ConnectionAborted;
-      case G_IO_ERROR_NOT_CONNECTED: return TWebErrorStatus::Disconnected;
-      default: return TWebErrorStatus::Unknown;
+      case G_IO_ERROR_NETWORK_UNREACHABLE:
+        return TWebErrorStatus::ServerUnreachable;
+      case G_IO_ERROR_CONNECTION_CLOSED:
+        return TWebErrorStatus::ConnectionAborted;
+      case G_IO_ERROR_NOT_CONNECTED:
+        return TWebErrorStatus::Disconnected;
+      default:
+        return TWebErrorStatus::Unknown;
     }
   }
   return TWebErrorStatus::Unknown;

@@ -19,14 +19,13 @@ class TWebResourceResponse final : public IWebResourceResponse {
 public:
   // Fails (E_INVALIDARG) for a status outside 100-599 or header text that does not parse.
   static HRESULT Create(std::string content, int statusCode, const std::string& reasonPhrase,
-                       const std::string& headers, std::shared_ptr<IWebResourceResponse>& response);
+                        const std::string& headers, std::shared_ptr<IWebResourceResponse>& response);
 
   // Finishes the request with this response; one response may answer any number of requests.
   void Answer(WebKitURISchemeRequest* request) const;
 
 private:
-  TWebResourceResponse(std::string content, int statusCode, std::string reasonPhrase,
-                       std::vector<THeaderLine> headers);
+  TWebResourceResponse(std::string content, int statusCode, std::string reasonPhrase, std::vector<THeaderLine> headers);
 
   platform::TGlibPtr<GBytes, g_bytes_unref> FContent;
   int FStatusCode;

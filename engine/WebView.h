@@ -158,9 +158,9 @@ private:
   TPendingAction FLastAction;  // the navigation action decided last, until its load starts
   std::uint64_t FNavigationId = 0;
   std::uint64_t FLastNavigationId = 0;
-  bool FLoadFailed = false;    // the current load already reported its failure
-  bool FInErrorPage = false;   // the current load shows WebKit's error page
-  std::optional<std::string> FErrorPageUri;          // an error page WebKit is about to load
+  bool FLoadFailed = false;                           // the current load already reported its failure
+  bool FInErrorPage = false;                          // the current load shows WebKit's error page
+  std::optional<std::string> FErrorPageUri;           // an error page WebKit is about to load
   std::optional<TWebErrorStatus> FCertificateStatus;  // the certificate error of the current load
   std::string FLastSource;
 

@@ -35,7 +35,8 @@ gboolean TWebView::HandleLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri,
   });
 }
 
-gboolean TWebView::HandleTlsErrors(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags errors, gpointer data) {
+gboolean TWebView::HandleTlsErrors(WebKitWebView*, gchar*, GTlsCertificate*, GTlsCertificateFlags errors,
+                                   gpointer data) {
   // load-failed follows and reports it.
   static_cast<TWebView*>(data)->FCertificateStatus = WebErrorStatusOf(errors);
   return FALSE;

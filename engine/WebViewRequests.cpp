@@ -11,10 +11,14 @@ namespace {
 
 TScriptDialogKind DialogKindOf(WebKitScriptDialog* dialog) {
   switch (webkit_script_dialog_get_dialog_type(dialog)) {
-    case WEBKIT_SCRIPT_DIALOG_CONFIRM: return TScriptDialogKind::Confirm;
-    case WEBKIT_SCRIPT_DIALOG_PROMPT: return TScriptDialogKind::Prompt;
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: return TScriptDialogKind::BeforeUnload;
-    case WEBKIT_SCRIPT_DIALOG_ALERT: break;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+      return TScriptDialogKind::Confirm;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT:
+      return TScriptDialogKind::Prompt;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+      return TScriptDialogKind::BeforeUnload;
+    case WEBKIT_SCRIPT_DIALOG_ALERT:
+      break;
   }
   return TScriptDialogKind::Alert;
 }
@@ -35,9 +39,8 @@ TPermissionKind PermissionKindOf(WebKitPermissionRequest* request) {
 }  // namespace
 
 GtkWidget* TWebView::HandleCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-  return GuardCallback("create", static_cast<GtkWidget*>(nullptr), [&] {
-    return static_cast<TWebView*>(data)->shared_from_this()->CreateNewWindow(action);
-  });
+  return GuardCallback("create", static_cast<GtkWidget*>(nullptr),
+                       [&] { return static_cast<TWebView*>(data)->shared_from_this()->CreateNewWindow(action); });
 }
 
 gboolean TWebView::HandleScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
@@ -52,7 +55,8 @@ gboolean TWebView::HandlePermissionRequest(WebKitWebView*, WebKitPermissionReque
   });
 }
 
-gboolean TWebView::HandleContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer data) {
+gboolean TWebView::HandleContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*,
+                                     gpointer data) {
   // TRUE keeps WebKit from showing its menu.
   return !static_cast<TWebView*>(data)->FSettings->DefaultContextMenusEnabled();
 }

@@ -53,8 +53,8 @@ void ReportDroppedMessage(const char* uri) {
 
 HRESULT TWebView::ExecuteScript(const std::string& javaScript, TExecuteScriptCompleted completed) {
   if (FClosed) return E_OBJECT_CLOSED;
-  auto call = std::make_unique<TScriptCall>(
-      TScriptCall{std::move(completed), platform::RefGObject(FCancellable.get())});
+  auto call =
+      std::make_unique<TScriptCall>(TScriptCall{std::move(completed), platform::RefGObject(FCancellable.get())});
   // The call is handed over to the callback, which frees it.
   webkit_web_view_evaluate_javascript(FView.get(), javaScript.data(), static_cast<gssize>(javaScript.size()), nullptr,
                                       nullptr, FCancellable.get(), ScriptEvaluated, call.release());
@@ -100,8 +100,8 @@ HRESULT TWebView::PostMessageJson(const std::string& json) {
     return S_OK;
   }
   const std::string script = HostMessageScript(json);
-  webkit_web_view_evaluate_javascript(FView.get(), script.data(), static_cast<gssize>(script.size()), nullptr,
-                                      nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(FView.get(), script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
   return S_OK;
 }
 

@@ -73,10 +73,10 @@ void BuildThroughCalls(const std::string& text) {
   static const char* const kEnabled[] = {"true", "0", "FALSE", "7", "maybe", ""};
   static const char* const kImages[] = {"icon.png", "app/icon.png", "missing.gif", ""};
   for (std::size_t i = 0; i < ids.size() && i < 64; ++i) {
-    const json update = {{"id", 12002},
-                         {"uuid", "update"},
-                         {"data", {{"id", ids[i]}, {"caption", "&Item"}, {"enabled", kEnabled[i % 6]},
-                                   {"image", kImages[i % 4]}}}};
+    const json update = {
+        {"id", 12002},
+        {"uuid", "update"},
+        {"data", {{"id", ids[i]}, {"caption", "&Item"}, {"enabled", kEnabled[i % 6]}, {"image", kImages[i % 4]}}}};
     const json reply = bridge.Post(update.dump());
     if (!reply.is_null()) FUZZ_CHECK(reply["success"].get<bool>() == (ids[i] != -1));
     CheckMenu(bridge.MenuView.Entries, bridge.MenuView.Images);

@@ -41,8 +41,9 @@ public:
   bool IsRegularFile(const std::string& path) const override { return FFiles.contains(path); }
 
 private:
-  std::set<std::string> FEntries = {"app/", "app/index.html", "app/sub/", "app/sub/deep.css", "app/my page.html",
-                                    "app/a%2fb.js", "vlr.ini", "vlr-webviewjs", "other/secret.html", "app2/x.js"};
+  std::set<std::string> FEntries = {
+      "app/",         "app/index.html", "app/sub/",      "app/sub/deep.css",  "app/my page.html",
+      "app/a%2fb.js", "vlr.ini",        "vlr-webviewjs", "other/secret.html", "app2/x.js"};
   std::set<std::string> FFiles = {"/opt/fuzz/bin/index.html", "/opt/fuzz/bin/data/list.json",
                                   "/opt/fuzz/bin/../secret.txt", "/home/me/photo.png", "/etc/passwd"};
 };
@@ -95,8 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case TResourceSourceKind::DiskFile:
       FUZZ_CHECK(source.Name.find('\0') == std::string::npos && lookup.IsRegularFile(source.Name));
-      FUZZ_CHECK(source.Name.starts_with(kAppDirPath) || source.Name == RawPath(uri) ||
-                 source.Name == WebRawPath(uri));
+      FUZZ_CHECK(source.Name.starts_with(kAppDirPath) || source.Name == RawPath(uri) || source.Name == WebRawPath(uri));
       // Decoding never makes a dot segment that the engine would have resolved.
       FUZZ_CHECK(source.Name.find("/../") == std::string::npos || source.Name == RawPath(uri) ||
                  source.Name.starts_with(kAppDirPath));

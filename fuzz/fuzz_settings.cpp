@@ -16,11 +16,34 @@ namespace {
 using velarin::TProjectIni;
 using velarin::TryParseIniInteger;
 
-constexpr std::string_view kKeys[] = {
-    "ID", "Name", "DirName", "IndexHtml", "Theme", "AllowInstances", "EdgeInstaller", "InstallFormColor",
-    "InstallIndicatorColor", "InstallIndicatorType", "Password", "AllowDebug", "AllowZoom", "AllowContextMenu",
-    "Top", "Left", "Width", "Height", "MaxWidth", "MaxHeight", "MinWidth", "MinHeight", "WindowPosition",
-    "WindowStyle", "WindowBorder", "WindowState", "WindowOrder", "DynamicAppTitle"};
+constexpr std::string_view kKeys[] = {"ID",
+                                      "Name",
+                                      "DirName",
+                                      "IndexHtml",
+                                      "Theme",
+                                      "AllowInstances",
+                                      "EdgeInstaller",
+                                      "InstallFormColor",
+                                      "InstallIndicatorColor",
+                                      "InstallIndicatorType",
+                                      "Password",
+                                      "AllowDebug",
+                                      "AllowZoom",
+                                      "AllowContextMenu",
+                                      "Top",
+                                      "Left",
+                                      "Width",
+                                      "Height",
+                                      "MaxWidth",
+                                      "MaxHeight",
+                                      "MinWidth",
+                                      "MinHeight",
+                                      "WindowPosition",
+                                      "WindowStyle",
+                                      "WindowBorder",
+                                      "WindowState",
+                                      "WindowOrder",
+                                      "DynamicAppTitle"};
 
 // Stands in for the locale's character set: every byte is the code point of the same value.
 std::string DecodeLatin1(std::string_view bytes) {
@@ -65,8 +88,9 @@ void CheckIntegerSpellings(std::string_view bytes) {
   std::snprintf(hex, sizeof hex, "%x", bits);
   char upperHex[16];
   std::snprintf(upperHex, sizeof upperHex, "%X", bits);
-  for (const std::string& spelling : {std::to_string(number), "0x" + std::string(hex), "0X" + std::string(upperHex),
-                                      "$" + std::string(upperHex), "x" + std::string(hex), " +" + std::to_string(bits & 0x7FFFFFFF)}) {
+  for (const std::string& spelling :
+       {std::to_string(number), "0x" + std::string(hex), "0X" + std::string(upperHex), "$" + std::string(upperHex),
+        "x" + std::string(hex), " +" + std::to_string(bits & 0x7FFFFFFF)}) {
     std::int32_t parsed = 0;
     FUZZ_CHECK(TryParseIniInteger(spelling, parsed));
     FUZZ_CHECK(parsed == (spelling.starts_with(" +") ? static_cast<std::int32_t>(bits & 0x7FFFFFFF) : number));

@@ -80,7 +80,8 @@ void CheckSearch(const std::string& text, const std::string& rawPattern) {
   const bool found = !pattern.empty() && Contains(text, pattern);
   const bool matchCase = TStrUtils::SubStringExists(text, pattern, {TSearchOption::MatchCase});
   const bool anyCase = TStrUtils::SubStringExists(text, pattern, {TSearchOption::Down});
-  const bool wholeWord = TStrUtils::SubStringExists(text, pattern, {TSearchOption::MatchCase, TSearchOption::WholeWord});
+  const bool wholeWord =
+      TStrUtils::SubStringExists(text, pattern, {TSearchOption::MatchCase, TSearchOption::WholeWord});
   FUZZ_CHECK(!found || matchCase);
   FUZZ_CHECK(!matchCase || anyCase);
   FUZZ_CHECK(!wholeWord || matchCase);

@@ -25,7 +25,8 @@ using namespace velarin;
 
 void Write(const fs::path& path, std::string_view bytes) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Text(const TBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -51,15 +52,17 @@ int main(int argc, char** argv) {
   const fs::path corpus = argv[1];
   using enum TZipWriter::TMethod;
 
-  const std::string app = BuildArchive({{"app/", ""},
-                                   {"app/index.html", "<html><body><p>Hello</p></body></html>\n", Deflated},
-                                   {"app/Logo.PNG", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
-                                   {"app/caf\xC3\xA9.txt", "caf\xC3\xA9", Deflated},
-                                   {std::string(kSettingsEntry), "[App]\nID=com.example.fuzz\nName=Fuzz\nDirName=app\n"},
-                                   {std::string(kWebViewScriptEntry), ""}});
+  const std::string app =
+      BuildArchive({{"app/", ""},
+                    {"app/index.html", "<html><body><p>Hello</p></body></html>\n", Deflated},
+                    {"app/Logo.PNG", std::string("\x89PNG\r\n\x1a\n\0\0", 10)},
+                    {"app/caf\xC3\xA9.txt", "caf\xC3\xA9", Deflated},
+                    {std::string(kSettingsEntry), "[App]\nID=com.example.fuzz\nName=Fuzz\nDirName=app\n"},
+                    {std::string(kWebViewScriptEntry), ""}});
   Write(corpus / "archive/app.zip", app);
   Write(corpus / "archive/letter-case.zip", BuildArchive({{"App/A.txt", "upper", Deflated}, {"app/a.txt", "lower"}}));
-  Write(corpus / "archive/other-password.zip", BuildArchive({{"app/index.html", "locked", Deflated}}, "not the password"));
+  Write(corpus / "archive/other-password.zip",
+        BuildArchive({{"app/index.html", "locked", Deflated}}, "not the password"));
 
   const std::string small = BuildArchive({{"vlr.ini", "[App]\nDirName=app\n"}, {"app/index.html", "<p>", Deflated}});
   Write(corpus / "payload/elf64.bin", Text(test::BuildElf(test::StandardElf(true, false))) + small);

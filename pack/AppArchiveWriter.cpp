@@ -25,8 +25,8 @@ TDosDateTime ModifiedOf(const std::filesystem::path& path) {
 // inflating when a page reads them.
 bool IsCompressedFormat(const std::string& name) {
   static const std::unordered_set<std::string> kExtensions = {
-      "png", "jpg", "jpeg", "gif", "webp", "avif", "ico", "woff", "woff2", "mp3", "mp4", "m4a", "m4v", "ogg",
-      "oga", "ogv", "opus", "webm", "flac", "aac", "zip", "gz", "tgz", "bz2", "xz", "zst", "br", "7z", "jar"};
+      "png", "jpg",  "jpeg", "gif",  "webp", "avif", "ico", "woff", "woff2", "mp3", "mp4", "m4a", "m4v", "ogg", "oga",
+      "ogv", "opus", "webm", "flac", "aac",  "zip",  "gz",  "tgz",  "bz2",   "xz",  "zst", "br",  "7z",  "jar"};
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return false;
   std::string extension = name.substr(dot + 1);

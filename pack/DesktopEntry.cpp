@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 std::string DesktopFileId(const std::string& appId) {
   std::string id = appId;
   for (char& c : id) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                         c == '-' || c == '.';
+    const bool allowed =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
     if (!allowed) c = '_';
   }
   return id;
@@ -30,11 +30,20 @@ std::string EscapeValue(const std::string& value) {
   std::string escaped;
   for (const char c : value) {
     switch (c) {
-      case '\\': escaped += "\\\\"; break;
-      case '\n': escaped += "\\n"; break;
-      case '\t': escaped += "\\t"; break;
-      case '\r': escaped += "\\r"; break;
-      default: escaped += c;
+      case '\\':
+        escaped += "\\\\";
+        break;
+      case '\n':
+        escaped += "\\n";
+        break;
+      case '\t':
+        escaped += "\\t";
+        break;
+      case '\r':
+        escaped += "\\r";
+        break;
+      default:
+        escaped += c;
     }
   }
   // Readers drop leading spaces that are not escaped.
@@ -55,7 +64,8 @@ std::string ExecProgram(const fs::path& executable) {
 }
 
 void WriteWhole(const fs::path& path, const std::string& bytes) {
-  const fs::path temp = path.parent_path() / ("." + path.filename().string() + "-" + std::to_string(std::random_device{}()));
+  const fs::path temp =
+      path.parent_path() / ("." + path.filename().string() + "-" + std::to_string(std::random_device{}()));
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out << bytes;

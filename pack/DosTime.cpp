@@ -7,8 +7,7 @@
 namespace velarin::pack {
 
 TDosDateTime ToDosDateTime(std::filesystem::file_time_type time) {
-  const std::time_t seconds =
-      std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(time));
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(time));
   const std::tm* local = std::localtime(&seconds);
   if (local == nullptr) return (1u << 21) | (1u << 16);  // 1980-01-01 00:00
   const int year = std::clamp(local->tm_year + 1900, 1980, 2107);

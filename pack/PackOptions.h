@@ -13,9 +13,9 @@ struct TPackOptions {
   std::optional<std::filesystem::path> RuntimePath;  // default: velarin-runtime beside the tool
   std::optional<std::filesystem::path> OutputPath;   // default: the application's Name in the current folder
   std::optional<std::filesystem::path> EnginePath;   // default: the engine module beside the tool
-  bool Compress = false;      // entries deflated instead of stored
-  bool List = false;          // name what would be packed, write nothing
-  bool DesktopEntry = false;  // also a .desktop file and the icon beside the executable
+  bool Compress = false;                             // entries deflated instead of stored
+  bool List = false;                                 // name what would be packed, write nothing
+  bool DesktopEntry = false;                         // also a .desktop file and the icon beside the executable
   bool ShowHelp = false;
   bool Run = false;  // start the application from the project folder instead of packaging it
   std::optional<std::filesystem::path> TypesDir;  // write the TypeScript declarations there, nothing else

@@ -32,7 +32,8 @@ bool IsPlainRelativePath(const std::filesystem::path& path) {
 
 // The start page may carry a query or fragment; the file the page host finds for it must exist.
 // Its name inside the application folder.
-std::string CheckStartPage(const std::string& indexHtml, const std::filesystem::path& appDir, const std::string& where) {
+std::string CheckStartPage(const std::string& indexHtml, const std::filesystem::path& appDir,
+                           const std::string& where) {
   const std::vector<std::string> names = StartPageNames(indexHtml);
   if (names.empty()) {
     throw EPackError("[App] IndexHtml \"" + indexHtml + "\"" + where +
@@ -73,12 +74,14 @@ TProjectIcon CheckIcon(const TPackProject& project, const std::string& icon, con
   TProjectIcon result{project.AppDirName + "/" + icon, project.AppDir / icon, EndsWithNoCase(icon, ".svg")};
   if (!result.IsSvg && !EndsWithNoCase(icon, ".png")) throw EPackError(setting + " must be a PNG or SVG file");
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(result.File, ec)) throw EPackError("icon not found: " + result.File.string() + " (" + setting + ")");
+  if (!std::filesystem::is_regular_file(result.File, ec))
+    throw EPackError("icon not found: " + result.File.string() + " (" + setting + ")");
   const std::string bytes = ReadWholeFile(result.File);
-  const bool looksRight = result.IsSvg ? bytes.find("<svg") != std::string::npos : bytes.starts_with("\x89PNG\r\n\x1a\n");
+  const bool looksRight =
+      result.IsSvg ? bytes.find("<svg") != std::string::npos : bytes.starts_with("\x89PNG\r\n\x1a\n");
   if (!looksRight) {
-    throw EPackError("the icon " + result.File.string() + " is not " + (result.IsSvg ? "an SVG" : "a PNG") + " image (" +
-                     setting + ")");
+    throw EPackError("the icon " + result.File.string() + " is not " + (result.IsSvg ? "an SVG" : "a PNG") +
+                     " image (" + setting + ")");
   }
   return result;
 }
@@ -101,7 +104,8 @@ TPackProject LoadPackProject(const std::filesystem::path& dir, const TTextDecode
   const TProjectIni ini = TProjectIni::FromBytes(ReadWholeFile(project.SettingsFile), decodeAnsi);
   const std::string where = " in " + project.SettingsFile.string();
   if (!ini.HasSection("App")) {
-    throw EPackError(project.SettingsFile.string() + " has no [App] section; the application's ID, Name and DirName "
+    throw EPackError(project.SettingsFile.string() +
+                     " has no [App] section; the application's ID, Name and DirName "
                      "belong there");
   }
 

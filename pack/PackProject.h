@@ -22,9 +22,9 @@ struct TPackProject {
   std::filesystem::path SettingsFile;
   std::string AppId;
   std::string AppName;
-  std::string AppDirName;                       // entry prefix of the application's files
-  std::filesystem::path AppDir;                 // Dir / AppDirName
-  std::string StartPage;                        // entry name of the start page's file
+  std::string AppDirName;        // entry prefix of the application's files
+  std::filesystem::path AppDir;  // Dir / AppDirName
+  std::string StartPage;         // entry name of the start page's file
   std::optional<TProjectIcon> Icon;
   std::optional<std::filesystem::path> WebViewScript;
   std::optional<std::filesystem::path> InstallerScript;  // the author's own engine installer

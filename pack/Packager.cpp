@@ -26,7 +26,8 @@ void CheckRuntime(const fs::path& runtime) {
     throw EPackError(runtime.string() + " is damaged: the file is shorter than its executable image");
   }
   if (static_cast<std::uint64_t>(size) > *imageEnd) {
-    throw EPackError(runtime.string() + " already carries " + std::to_string(static_cast<std::uint64_t>(size) - *imageEnd) +
+    throw EPackError(runtime.string() + " already carries " +
+                     std::to_string(static_cast<std::uint64_t>(size) - *imageEnd) +
                      " bytes after its executable image (is it a packaged application?); use a clean runtime");
   }
 }
@@ -112,8 +113,10 @@ TPackResult Package(const TPackOptions& options, const TPackDefaults& defaults, 
   if (!exeUtils.AppendZipToExe(zip.Path(), exe.Path())) {
     throw EPackError("cannot append the archive to " + exe.Path().string());
   }
-  fs::permissions(exe.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec, ec);
+  fs::permissions(exe.Path(),
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                      fs::perms::others_exec,
+                  ec);
   if (ec) throw EPackError("cannot make " + exe.Path().string() + " executable: " + ec.message());
 
   std::optional<TTempFile> desktopEntry, icon;

@@ -86,8 +86,10 @@ public:
     }
     if (!IsWithin(target, FProjectDir)) {
       throw EPackError(path.string() + " is a symbolic link to " + target.string() + ", outside the project folder " +
-                       FProjectDir.string() + "; only links within the project are followed (copy the file in, "
-                       "or leave the link out in " + kIgnoreFileName + ")");
+                       FProjectDir.string() +
+                       "; only links within the project are followed (copy the file in, "
+                       "or leave the link out in " +
+                       kIgnoreFileName + ")");
     }
   }
 
@@ -95,7 +97,8 @@ private:
   void Visit(const fs::path& path, const std::string& name, std::vector<fs::path>& outer) {
     // Pages address files by UTF-8 names; another encoding would make a name nothing can ask for.
     if (Utf8Sanitize(name) != name) {
-      throw EPackError("the name of " + Utf8Sanitize(path.string()) + " is not UTF-8 text, so no page could load it; rename it");
+      throw EPackError("the name of " + Utf8Sanitize(path.string()) +
+                       " is not UTF-8 text, so no page could load it; rename it");
     }
     std::error_code ec;
     const bool isFolder = fs::is_directory(path, ec);  // a link counts as what it leads to
@@ -127,8 +130,8 @@ void RequirePacked(const TProjectFiles& files, const std::string& name, const st
   const bool packed = std::any_of(files.Entries.begin(), files.Entries.end(),
                                   [&](const TProjectEntry& entry) { return entry.Name == name; });
   if (!packed) {
-    throw EPackError(what + " " + name + " is left out by the ignore rules (hidden, or named in " +
-                     kIgnoreFileName + "); take it back in with a \"!\" rule");
+    throw EPackError(what + " " + name + " is left out by the ignore rules (hidden, or named in " + kIgnoreFileName +
+                     "); take it back in with a \"!\" rule");
   }
 }
 

@@ -14,13 +14,13 @@ namespace velarin::pack {
 inline constexpr const char* kIgnoreFileName = ".velarinignore";
 
 struct TProjectEntry {
-  std::string Name;             // the entry name; folders end with "/"
+  std::string Name;  // the entry name; folders end with "/"
   std::filesystem::path Source;
   bool IsFolder = false;
 };
 
 struct TProjectFiles {
-  std::vector<TProjectEntry> Entries;     // in name order, so the same project gives the same archive
+  std::vector<TProjectEntry> Entries;      // in name order, so the same project gives the same archive
   std::vector<std::string> HiddenLeftOut;  // left out by the built-in rules, folders with "/"
   std::vector<std::string> Skipped;        // neither file nor folder, with the reason
   std::vector<std::string> Warnings;       // packed, but the runtime cannot serve them as named

@@ -17,9 +17,7 @@ double Wrap(double value, double period) {
   return wrapped < 0 ? wrapped + period : wrapped;
 }
 
-double EaseInOutCubic(double t) {
-  return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2;
-}
+double EaseInOutCubic(double t) { return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2; }
 
 void SetColor(cairo_t* cr, TIndicatorColor color, double alpha) {
   const double level = color == TIndicatorColor::White ? 1.0 : 0.0;
@@ -115,9 +113,7 @@ TActivityIndicator::TActivityIndicator(int size, TIndicatorType type, TIndicator
   FTickId = gtk_widget_add_tick_callback(FArea.get(), HandleTick, this, nullptr);
 }
 
-TActivityIndicator::~TActivityIndicator() {
-  gtk_widget_remove_tick_callback(FArea.get(), FTickId);
-}
+TActivityIndicator::~TActivityIndicator() { gtk_widget_remove_tick_callback(FArea.get(), FTickId); }
 
 gboolean TActivityIndicator::HandleDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
   const auto* indicator = static_cast<TActivityIndicator*>(self);

@@ -12,7 +12,8 @@ void ApplyAppIcon(const TStartupState& state) {
   const std::string entry = state.AppDirName + "/" + icon;
   std::string bytes;
   if (!state.Files->ExtractToStream(entry, bytes)) {
-    std::cerr << "velarin-runtime: the icon " << entry << " ([App] Icon) is missing or damaged; the windows keep the "
+    std::cerr << "velarin-runtime: the icon " << entry
+              << " ([App] Icon) is missing or damaged; the windows keep the "
                  "default icon\n";
     return;
   }

@@ -269,8 +269,7 @@ void TBrowserForm::EdgeBrowserNavigationCompleted(bool success, engine::TWebErro
   // The view may already show the page before, or nothing: the address is the navigation's.
   const std::string failed = std::exchange(FNavigatingUri, std::string());
   if (success) FPageRunning = true;
-  if (success || status == engine::TWebErrorStatus::OperationCanceled || failed.empty() ||
-      IsApplicationPage(failed)) {
+  if (success || status == engine::TWebErrorStatus::OperationCanceled || failed.empty() || IsApplicationPage(failed)) {
     return;
   }
   std::fprintf(stderr, "velarin: %s: %s\n", failed.c_str(), LoadFailureText(status).c_str());

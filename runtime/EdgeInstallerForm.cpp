@@ -83,7 +83,8 @@ void TEdgeInstallerForm::FormCreate() {
     RoundedRectangle(cr.get(), kFormSize, kFormSize, kCornerRadius);
     cairo_fill(cr.get());
   }
-  const platform::TGlibPtr<cairo_region_t, cairo_region_destroy> region(gdk_cairo_region_create_from_surface(mask.get()));
+  const platform::TGlibPtr<cairo_region_t, cairo_region_destroy> region(
+      gdk_cairo_region_create_from_surface(mask.get()));
   gtk_widget_shape_combine_region(FWindow.get(), region.get());
 }
 
@@ -102,8 +103,7 @@ gboolean TEdgeInstallerForm::HandleDraw(GtkWidget*, cairo_t* cr, gpointer self) 
 // The indicator has no cursor of its own, so it shows the window's.
 void TEdgeInstallerForm::HandleRealize(GtkWidget* widget, gpointer) {
   GdkWindow* native = gtk_widget_get_window(widget);
-  const platform::TGObjectPtr<GdkCursor> cursor(
-      gdk_cursor_new_from_name(gdk_window_get_display(native), "progress"));
+  const platform::TGObjectPtr<GdkCursor> cursor(gdk_cursor_new_from_name(gdk_window_get_display(native), "progress"));
   if (cursor) gdk_window_set_cursor(native, cursor.get());
 }
 

@@ -37,10 +37,10 @@ struct TStartupState {
 
 enum class TLoadResult {
   Loaded,
-  NoPayload,         // nothing appended to the executable, and no project folder to run
-  MissingIdentity,   // ID, Name or DirName empty: the start ends silently
-  Ended,             // the user was told why the start ends, closed the password prompt, or a
-                     // new instance took over
+  NoPayload,        // nothing appended to the executable, and no project folder to run
+  MissingIdentity,  // ID, Name or DirName empty: the start ends silently
+  Ended,            // the user was told why the start ends, closed the password prompt, or a
+                    // new instance took over
 };
 
 // The text the engine receives as its additional browser arguments.

@@ -106,11 +106,10 @@ void TMainForm::CreateBridge(const std::vector<std::string>& arguments, TBridgeS
     }
   };
   FBrowserForm->EdgeBrowser().OnWebMessageReceived = [&bridge](TCustomEdgeBrowser&,
-                                                                TWebMessageReceivedEventArgs& args) {
+                                                               TWebMessageReceivedEventArgs& args) {
     bridge.EdgeBrowserWebMessageReceived(args.ArgsInterface());
   };
 }
-
 
 void TMainForm::ApplyWindowSettings() {
   const TProjectIni& ini = FState.ProjectINI;
@@ -118,10 +117,10 @@ void TMainForm::ApplyWindowSettings() {
 
   // Top and Left have no effect: the placement below always decides the position. The size is
   // the outer size, which the default size approximates. No size goes beyond the work area.
-  const TWindowSizes sizes = ClampWindowSizes(
-      {ReadApp(ini, "Width", 800), ReadApp(ini, "Height", 600), ReadApp(ini, "MinWidth", 0),
-       ReadApp(ini, "MinHeight", 0), ReadApp(ini, "MaxWidth", 0), ReadApp(ini, "MaxHeight", 0)},
-      platform::NewWindowWorkArea());
+  const TWindowSizes sizes =
+      ClampWindowSizes({ReadApp(ini, "Width", 800), ReadApp(ini, "Height", 600), ReadApp(ini, "MinWidth", 0),
+                        ReadApp(ini, "MinHeight", 0), ReadApp(ini, "MaxWidth", 0), ReadApp(ini, "MaxHeight", 0)},
+                       platform::NewWindowWorkArea());
   gtk_window_set_default_size(window, sizes.Width, sizes.Height);
 
   GdkGeometry geometry{};
@@ -217,7 +216,9 @@ std::string TMainForm::Caption() const {
   return title != nullptr ? title : "";
 }
 
-void TMainForm::SetCaption(const std::string& caption) { gtk_window_set_title(GTK_WINDOW(FWindow.get()), caption.c_str()); }
+void TMainForm::SetCaption(const std::string& caption) {
+  gtk_window_set_title(GTK_WINDOW(FWindow.get()), caption.c_str());
+}
 
 void TMainForm::Run() {
   gtk_widget_show_all(FWindow.get());

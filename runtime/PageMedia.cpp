@@ -101,7 +101,8 @@ std::optional<platform::TMediaFile> TPageMedia::Find(const std::string& fileUri)
 }
 
 void TPageMedia::ScheduleExpiry() {
-  if (FExpirySource == 0 && FCache.KeepsAny()) FExpirySource = g_timeout_add_seconds(kExpiryCheckSeconds, ExpireIdle, this);
+  if (FExpirySource == 0 && FCache.KeepsAny())
+    FExpirySource = g_timeout_add_seconds(kExpiryCheckSeconds, ExpireIdle, this);
 }
 
 gboolean TPageMedia::ExpireIdle(gpointer self) {

@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
   // while GTK opens its own modules on this one deadlocks inside the dynamic loader. The loader
   // keeps the module, so the control's own load only finds it.
   engineLoader.Load(WebView2LoaderPath);
-  runtime::TMainForm mainForm(state, arguments, engineLoader, uiQueue, {bridgeFileSystem, bridgeDesktop, bridgeShell, registry});
+  runtime::TMainForm mainForm(state, arguments, engineLoader, uiQueue,
+                              {bridgeFileSystem, bridgeDesktop, bridgeShell, registry});
   mainForm.Run();
   return 0;
 }

@@ -91,7 +91,8 @@ std::optional<TAppArchive::TEntryDigest> TAppArchive::EntryDigest(std::string_vi
   const std::int64_t index = FindFile(name);
   if (index < 0) return std::nullopt;
   zip_stat_t stat;
-  const std::optional<std::uint64_t> size = TrustedSize(FZip.get(), static_cast<zip_uint64_t>(index), FArchiveSize, stat);
+  const std::optional<std::uint64_t> size =
+      TrustedSize(FZip.get(), static_cast<zip_uint64_t>(index), FArchiveSize, stat);
   if (!size || (stat.valid & ZIP_STAT_CRC) == 0) return std::nullopt;
   return TEntryDigest{*size, stat.crc};
 }

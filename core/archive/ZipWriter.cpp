@@ -16,8 +16,8 @@ constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr std::uint32_t kDataDescriptorSignature = 0x08074b50;
 constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
 constexpr std::uint32_t kEndOfCentralDirSignature = 0x06054b50;
-constexpr std::uint16_t kVersionNeeded = 20;                 // 2.0: Deflate, encryption, folders
-constexpr std::uint16_t kVersionMadeBy = (3 << 8) | 20;      // Unix host, so modes are kept
+constexpr std::uint16_t kVersionNeeded = 20;             // 2.0: Deflate, encryption, folders
+constexpr std::uint16_t kVersionMadeBy = (3 << 8) | 20;  // Unix host, so modes are kept
 constexpr std::uint16_t kFlagEncrypted = 0x0001;
 constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
 constexpr std::uint16_t kFlagUtf8Name = 0x0800;
@@ -28,8 +28,14 @@ constexpr std::uint32_t kFolderAttributes = (040755u << 16) | 0x10;  // Unix mod
 
 class TBytesOut {
 public:
-  void U16(std::uint16_t v) { FBytes.push_back(static_cast<char>(v)); FBytes.push_back(static_cast<char>(v >> 8)); }
-  void U32(std::uint32_t v) { U16(static_cast<std::uint16_t>(v)); U16(static_cast<std::uint16_t>(v >> 16)); }
+  void U16(std::uint16_t v) {
+    FBytes.push_back(static_cast<char>(v));
+    FBytes.push_back(static_cast<char>(v >> 8));
+  }
+  void U32(std::uint32_t v) {
+    U16(static_cast<std::uint16_t>(v));
+    U16(static_cast<std::uint16_t>(v >> 16));
+  }
   void Text(std::string_view s) { FBytes.append(s); }
   const std::string& Bytes() const { return FBytes; }
 
@@ -100,8 +106,15 @@ void TZipWriter::AddEntry(std::string_view name, std::istream* data, TDosDateTim
     throw EZipWriteError("more than 65,535 entries do not fit the ZIP format");
   }
 
-  TCentralEntry entry{std::string(name), kFlagEncrypted | kFlagDataDescriptor, static_cast<std::uint16_t>(method),
-                      modified, 0, 0, 0, externalAttributes, Offset()};
+  TCentralEntry entry{std::string(name),
+                      kFlagEncrypted | kFlagDataDescriptor,
+                      static_cast<std::uint16_t>(method),
+                      modified,
+                      0,
+                      0,
+                      0,
+                      externalAttributes,
+                      Offset()};
   if (!IsAscii(name)) entry.Flags |= kFlagUtf8Name;
 
   TBytesOut local;

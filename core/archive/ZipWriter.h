@@ -32,8 +32,7 @@ public:
   void AddFolder(std::string_view name, TDosDateTime modified);
   // Streams `data` to its end into a new entry. Throws EZipWriteError on a read or write
   // failure and when the archive would outgrow the plain ZIP format (4 GiB, 65,535 entries).
-  void AddFile(std::string_view name, std::istream& data, TDosDateTime modified,
-               TMethod method = TMethod::Stored);
+  void AddFile(std::string_view name, std::istream& data, TDosDateTime modified, TMethod method = TMethod::Stored);
   // Writes the central directory. Nothing may be added afterwards.
   void Finish();
 

@@ -11,9 +11,12 @@ constexpr std::string_view kBridgeVersion = "2022.7";
 
 std::string WindowStateText(TWindowState state) {
   switch (state) {
-    case TWindowState::Minimized: return "minimized";
-    case TWindowState::Maximized: return "maximized";
-    case TWindowState::Normal: break;
+    case TWindowState::Minimized:
+      return "minimized";
+    case TWindowState::Maximized:
+      return "maximized";
+    case TWindowState::Normal:
+      break;
   }
   return "normal";
 }

@@ -16,9 +16,8 @@ namespace {
 // The uuid goes into the envelope as it came; a text that would end its string literal early
 // would make the whole reply invalid JSON, which the browser refuses.
 bool CanQuoteRaw(std::string_view text) {
-  return std::none_of(text.begin(), text.end(), [](char c) {
-    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
-  });
+  return std::none_of(text.begin(), text.end(),
+                      [](char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
 }
 
 nlohmann::json ParseMessage(engine::IWebMessageReceivedEventArgs& args) {
@@ -61,7 +60,8 @@ TBrowserExternalModule::~TBrowserExternalModule() = default;
 const TBrowserExternalModule::TDispatchEntry* TBrowserExternalModule::FindDispatchEntry(int funcID) {
   using M = TBrowserExternalModule;
   static constexpr TDispatchEntry kTable[] = {
-#define VELARIN_BRIDGE_CALL(id, name, handler, noArchiveMessage, parameters, result) {id, &M::handler, noArchiveMessage},
+#define VELARIN_BRIDGE_CALL(id, name, handler, noArchiveMessage, parameters, result) \
+  {id, &M::handler, noArchiveMessage},
 #include "core/bridge/BridgeCalls.def"
 #undef VELARIN_BRIDGE_CALL
   };

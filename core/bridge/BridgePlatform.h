@@ -138,8 +138,7 @@ public:
   // Runs the command line through the system's command interpreter in `workingDir` (empty: the
   // current folder) and returns everything it wrote to standard output and standard error, in
   // the order written, once it has ended. Empty when it could not start.
-  virtual std::string GetDosOutput(const std::string& commandLine, const std::string& workingDir,
-                                   bool showWindow) = 0;
+  virtual std::string GetDosOutput(const std::string& commandLine, const std::string& workingDir, bool showWindow) = 0;
   // The titles of the top-level windows whose title is not blank, untrimmed, in the window
   // system's order.
   virtual std::vector<std::string> GetWindowsCaptions() = 0;

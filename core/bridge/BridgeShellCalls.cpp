@@ -10,8 +10,8 @@ namespace {
 // The system's wording of a failure reads as a sentence; the page gets it without the trailing
 // spaces, line breaks and periods.
 std::string FailureText(std::string reason) {
-  while (!reason.empty() && (reason.back() == ' ' || reason.back() == '\r' || reason.back() == '\n' ||
-                             reason.back() == '.')) {
+  while (!reason.empty() &&
+         (reason.back() == ' ' || reason.back() == '\r' || reason.back() == '\n' || reason.back() == '.')) {
     reason.pop_back();
   }
   return TStrUtils::StringToJsonString(reason);

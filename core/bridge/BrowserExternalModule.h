@@ -158,8 +158,7 @@ private:
   void HandleRegistryDeleteKey(const std::string& uuid, const nlohmann::json& data);
   // Reply the fixed failures and return false when the key (and the name) is missing or empty.
   bool ReadRegistryKey(const std::string& uuid, const nlohmann::json& data, std::string& key);
-  bool ReadRegistryKeyAndName(const std::string& uuid, const nlohmann::json& data, std::string& key,
-                              std::string& name);
+  bool ReadRegistryKeyAndName(const std::string& uuid, const nlohmann::json& data, std::string& key, std::string& name);
 
   // Main menu calls.
   void HandleMainMenuSetItems(const std::string& uuid, const nlohmann::json& data);

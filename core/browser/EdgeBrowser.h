@@ -38,28 +38,22 @@ class TCustomEdgeBrowser;
 
 using TBrowserNotifyEvent = std::function<void(TCustomEdgeBrowser& sender)>;
 using TWebViewStatusEvent = std::function<void(TCustomEdgeBrowser& sender, engine::HRESULT result)>;
-using TNavigationStartingEvent =
-    std::function<void(TCustomEdgeBrowser& sender, TNavigationStartingEventArgs& args)>;
+using TNavigationStartingEvent = std::function<void(TCustomEdgeBrowser& sender, TNavigationStartingEventArgs& args)>;
 using TNavigationCompletedEvent =
     std::function<void(TCustomEdgeBrowser& sender, bool isSuccess, engine::TWebErrorStatus webErrorStatus)>;
 using TSourceChangedEvent = std::function<void(TCustomEdgeBrowser& sender, bool isNewDocument)>;
 using THistoryChangedEvent = TBrowserNotifyEvent;
 using TContentLoadingEvent =
     std::function<void(TCustomEdgeBrowser& sender, bool isErrorPage, std::uint64_t navigationId)>;
-using TDocumentTitleChangedEvent =
-    std::function<void(TCustomEdgeBrowser& sender, const std::string& documentTitle)>;
-using TNewWindowRequestedEvent =
-    std::function<void(TCustomEdgeBrowser& sender, TNewWindowRequestedEventArgs& args)>;
+using TDocumentTitleChangedEvent = std::function<void(TCustomEdgeBrowser& sender, const std::string& documentTitle)>;
+using TNewWindowRequestedEvent = std::function<void(TCustomEdgeBrowser& sender, TNewWindowRequestedEventArgs& args)>;
 using TWebResourceRequestedEvent =
     std::function<void(TCustomEdgeBrowser& sender, TWebResourceRequestedEventArgs& args)>;
-using TScriptDialogOpeningEvent =
-    std::function<void(TCustomEdgeBrowser& sender, TScriptDialogOpeningEventArgs& args)>;
-using TPermissionRequestedEvent =
-    std::function<void(TCustomEdgeBrowser& sender, TPermissionRequestedEventArgs& args)>;
+using TScriptDialogOpeningEvent = std::function<void(TCustomEdgeBrowser& sender, TScriptDialogOpeningEventArgs& args)>;
+using TPermissionRequestedEvent = std::function<void(TCustomEdgeBrowser& sender, TPermissionRequestedEventArgs& args)>;
 using TProcessFailedEvent =
     std::function<void(TCustomEdgeBrowser& sender, engine::TProcessFailedKind processFailedKind)>;
-using TWebMessageReceivedEvent =
-    std::function<void(TCustomEdgeBrowser& sender, TWebMessageReceivedEventArgs& args)>;
+using TWebMessageReceivedEvent = std::function<void(TCustomEdgeBrowser& sender, TWebMessageReceivedEventArgs& args)>;
 using TContainsFullScreenElementChangedEvent =
     std::function<void(TCustomEdgeBrowser& sender, bool containsFullScreenElement)>;
 using TZoomFactorChangedEvent = std::function<void(TCustomEdgeBrowser& sender, double zoomFactor)>;

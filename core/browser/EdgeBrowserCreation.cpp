@@ -65,18 +65,14 @@ void TCustomEdgeBrowser::CreateWebView() {
   std::thread([request = BeginInitialisation()] { RequestEnvironment(request); }).detach();
 }
 
-void TCustomEdgeBrowser::ReinitializeWebView() {
-  RequestEnvironment(BeginInitialisation());
-}
+void TCustomEdgeBrowser::ReinitializeWebView() { RequestEnvironment(BeginInitialisation()); }
 
 void TCustomEdgeBrowser::ReinitializeWebViewWithNewBrowser() {
   CloseBrowserProcess();
   ReinitializeWebView();
 }
 
-void TCustomEdgeBrowser::CloseBrowserProcess() {
-  CloseWebView();
-}
+void TCustomEdgeBrowser::CloseBrowserProcess() { CloseWebView(); }
 
 void TCustomEdgeBrowser::HandleRecreated() {
   if (FWebView) ReinitializeWebView();
@@ -104,16 +100,16 @@ void TCustomEdgeBrowser::RequestEnvironment(const TEnvironmentRequest& request) 
   IEngineModule* module = request.Loader->Load(request.ModulePath);
   const HRESULT result =
       !module ? E_FAIL
-              : module->CreateCoreWebView2Environment([request](HRESULT completed,
-                                                                std::shared_ptr<IBrowserEnvironment> environment) {
-                  completed = ObjectResult(completed, environment);
-                  request.Recorder->Record(request.Generation, completed);
-                  request.Queue->Post([request, completed, environment = std::move(environment)]() mutable {
-                    if (auto* self = CurrentControl(request.Control, request.Generation)) {
-                      self->EnvironmentCompleted(request.Generation, completed, std::move(environment));
-                    }
-                  });
-                });
+              : module->CreateCoreWebView2Environment(
+                    [request](HRESULT completed, std::shared_ptr<IBrowserEnvironment> environment) {
+                      completed = ObjectResult(completed, environment);
+                      request.Recorder->Record(request.Generation, completed);
+                      request.Queue->Post([request, completed, environment = std::move(environment)]() mutable {
+                        if (auto* self = CurrentControl(request.Control, request.Generation)) {
+                          self->EnvironmentCompleted(request.Generation, completed, std::move(environment));
+                        }
+                      });
+                    });
   // A request's success is not recorded: its completion records the outcome and may already
   // have done so on another thread; a late S_OK must not hide a failure.
   if (Failed(result)) {
@@ -140,7 +136,8 @@ void TCustomEdgeBrowser::EnvironmentCompleted(std::uint64_t generation, HRESULT 
   const HRESULT requested = FWebViewEnvironment->CreateCoreWebView2Controller(
       FWindow->Handle(),
       [control = Weak(), generation](HRESULT completed, std::shared_ptr<IBrowserController> controller) {
-        if (auto* self = CurrentControl(control, generation)) self->ControllerCompleted(completed, std::move(controller));
+        if (auto* self = CurrentControl(control, generation))
+          self->ControllerCompleted(completed, std::move(controller));
       });
   // Refused at once: no completion follows, and only LastErrorCode tells.
   if (Failed(requested)) {

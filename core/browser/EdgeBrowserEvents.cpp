@@ -64,9 +64,11 @@ void TCustomEdgeBrowser::SubscribeEngineEvents() {
       web.NavigationStarting().Add(Wrapped(control, &TCustomEdgeBrowser::OnNavigationStarting));
   webTokens.NavigationCompleted =
       web.NavigationCompleted().Add(NavigationCompleted(control, &TCustomEdgeBrowser::OnNavigationCompleted));
-  webTokens.SourceChanged = web.SourceChanged().Add(Guarded(control, [](TCustomEdgeBrowser& self, ISourceChangedEventArgs& args) {
-    if (auto handler = self.OnSourceChanged) handler(self, ReadArg(args, &ISourceChangedEventArgs::get_IsNewDocument));
-  }));
+  webTokens.SourceChanged =
+      web.SourceChanged().Add(Guarded(control, [](TCustomEdgeBrowser& self, ISourceChangedEventArgs& args) {
+        if (auto handler = self.OnSourceChanged)
+          handler(self, ReadArg(args, &ISourceChangedEventArgs::get_IsNewDocument));
+      }));
   webTokens.HistoryChanged = web.HistoryChanged().Add(Notified(control, &TCustomEdgeBrowser::OnHistoryChanged));
   webTokens.ContentLoading =
       web.ContentLoading().Add(Guarded(control, [](TCustomEdgeBrowser& self, IContentLoadingEventArgs& args) {
@@ -83,8 +85,8 @@ void TCustomEdgeBrowser::SubscribeEngineEvents() {
       web.NewWindowRequested().Add(Wrapped(control, &TCustomEdgeBrowser::OnNewWindowRequested));
   webTokens.FrameNavigationStarting =
       web.FrameNavigationStarting().Add(Wrapped(control, &TCustomEdgeBrowser::OnFrameNavigationStarting));
-  webTokens.FrameNavigationCompleted = web.FrameNavigationCompleted().Add(
-      NavigationCompleted(control, &TCustomEdgeBrowser::OnFrameNavigationCompleted));
+  webTokens.FrameNavigationCompleted =
+      web.FrameNavigationCompleted().Add(NavigationCompleted(control, &TCustomEdgeBrowser::OnFrameNavigationCompleted));
   webTokens.WebResourceRequested =
       web.WebResourceRequested().Add(Wrapped(control, &TCustomEdgeBrowser::OnWebResourceRequested));
   webTokens.ScriptDialogOpening =
@@ -120,7 +122,8 @@ void TCustomEdgeBrowser::SubscribeEngineEvents() {
   controllerTokens.MoveFocusRequested = controller.MoveFocusRequested().Add(
       Guarded(control, [](TCustomEdgeBrowser&, IMoveFocusRequestedEventArgs& args) { args.put_Handled(true); }));
   controllerTokens.AcceleratorKeyPressed = controller.AcceleratorKeyPressed().Add(Guarded(
-      control, [](TCustomEdgeBrowser& self, IAcceleratorKeyPressedEventArgs& args) { self.AcceleratorKeyPressed(args); }));
+      control,
+      [](TCustomEdgeBrowser& self, IAcceleratorKeyPressedEventArgs& args) { self.AcceleratorKeyPressed(args); }));
   controllerTokens.GotFocus = controller.GotFocus().Add(
       Guarded(control, [](TCustomEdgeBrowser& self, TEmptyEventArgs&) { self.WebViewGotFocus(); }));
   controllerTokens.LostFocus =
@@ -183,7 +186,8 @@ void TCustomEdgeBrowser::SubscribeToCDPEvent(const std::string& cdpEventName) {
   FDevToolsProtocolEventReceivedTokenMap[cdpEventName] = event.Add(
       Guarded(Weak(), [cdpEventName](TCustomEdgeBrowser& self, IDevToolsProtocolEventReceivedEventArgs& args) {
         if (auto handler = self.OnDevToolsProtocolEventReceived) {
-          handler(self, cdpEventName, ReadArg(args, &IDevToolsProtocolEventReceivedEventArgs::get_ParameterObjectAsJson));
+          handler(self, cdpEventName,
+                  ReadArg(args, &IDevToolsProtocolEventReceivedEventArgs::get_ParameterObjectAsJson));
         }
       }));
 }

@@ -70,8 +70,7 @@ void TCustomEdgeBrowser::AddWebResourceRequestedFilter(const std::string& url, T
   if (FWebView) Record(FWebView->AddWebResourceRequestedFilter(url, resourceContext));
 }
 
-void TCustomEdgeBrowser::RemoveWebResourceRequestedFilter(const std::string& url,
-                                                          TWebResourceContext resourceContext) {
+void TCustomEdgeBrowser::RemoveWebResourceRequestedFilter(const std::string& url, TWebResourceContext resourceContext) {
   if (FWebView) Record(FWebView->RemoveWebResourceRequestedFilter(url, resourceContext));
 }
 

@@ -12,9 +12,8 @@ namespace {
 
 bool IsAboutBlank(const std::string& uri) {
   static constexpr std::string_view kAboutBlank = "about:blank";
-  return std::equal(uri.begin(), uri.end(), kAboutBlank.begin(), kAboutBlank.end(), [](char a, char b) {
-    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-  });
+  return std::equal(uri.begin(), uri.end(), kAboutBlank.begin(), kAboutBlank.end(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b; });
 }
 
 }  // namespace

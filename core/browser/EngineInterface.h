@@ -28,19 +28,61 @@ enum class TMoveFocusReason { Programmatic = 0, Next = 1, Previous = 2 };
 enum class TKeyEventKind { KeyDown = 0, KeyUp = 1, SystemKeyDown = 2, SystemKeyUp = 3 };
 enum class TImageFormat { Png = 0, Jpeg = 1 };
 enum class TPermissionState { Default = 0, Allow = 1, Deny = 2 };
-enum class TPermissionKind { Unknown = 0, Microphone = 1, Camera = 2, Geolocation = 3, Notifications = 4,
-                             OtherSensors = 5, ClipboardRead = 6 };
+enum class TPermissionKind {
+  Unknown = 0,
+  Microphone = 1,
+  Camera = 2,
+  Geolocation = 3,
+  Notifications = 4,
+  OtherSensors = 5,
+  ClipboardRead = 6
+};
 enum class TScriptDialogKind { Alert = 0, Confirm = 1, Prompt = 2, BeforeUnload = 3 };
-enum class TProcessFailedKind { BrowserProcessExited = 0, RenderProcessExited = 1, RenderProcessUnresponsive = 2,
-                                FrameRenderProcessExited = 3, UtilityProcessExited = 4 };
-enum class TWebResourceContext { All = 0, Document, Stylesheet, Image, Media, Font, Script, XmlHttpRequest, Fetch,
-                                 TextTrack, EventSource, Websocket, Manifest, SignedExchange, Ping,
-                                 CspViolationReport, Other };
-enum class TWebErrorStatus { Unknown = 0, CertificateCommonNameIsIncorrect, CertificateExpired,
-                             ClientCertificateContainsErrors, CertificateRevoked, CertificateIsInvalid,
-                             ServerUnreachable, Timeout, ErrorHttpInvalidServerResponse, ConnectionAborted,
-                             ConnectionReset, Disconnected, CannotConnect, HostNameNotResolved, OperationCanceled,
-                             RedirectFailed, UnexpectedError };
+enum class TProcessFailedKind {
+  BrowserProcessExited = 0,
+  RenderProcessExited = 1,
+  RenderProcessUnresponsive = 2,
+  FrameRenderProcessExited = 3,
+  UtilityProcessExited = 4
+};
+enum class TWebResourceContext {
+  All = 0,
+  Document,
+  Stylesheet,
+  Image,
+  Media,
+  Font,
+  Script,
+  XmlHttpRequest,
+  Fetch,
+  TextTrack,
+  EventSource,
+  Websocket,
+  Manifest,
+  SignedExchange,
+  Ping,
+  CspViolationReport,
+  Other
+};
+enum class TWebErrorStatus {
+  Unknown = 0,
+  CertificateCommonNameIsIncorrect,
+  CertificateExpired,
+  ClientCertificateContainsErrors,
+  CertificateRevoked,
+  CertificateIsInvalid,
+  ServerUnreachable,
+  Timeout,
+  ErrorHttpInvalidServerResponse,
+  ConnectionAborted,
+  ConnectionReset,
+  Disconnected,
+  CannotConnect,
+  HostNameNotResolved,
+  OperationCanceled,
+  RedirectFailed,
+  UnexpectedError
+};
 
 // ---- Event arguments -------------------------------------------------------------------
 
@@ -293,7 +335,8 @@ public:
   virtual HRESULT get_BrowserVersionString(std::string& version) = 0;
 };
 
-using TCreateEnvironmentCompleted = std::function<void(HRESULT result, std::shared_ptr<IBrowserEnvironment> environment)>;
+using TCreateEnvironmentCompleted =
+    std::function<void(HRESULT result, std::shared_ptr<IBrowserEnvironment> environment)>;
 
 // The entry points of the engine module.
 class IEngineModule {

@@ -2,7 +2,6 @@
 
 #include "core/text/PercentEncoding.h"
 
-
 namespace velarin {
 namespace {
 
@@ -14,12 +13,23 @@ std::string EscapeHtml(std::string_view text) {
   escaped.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&#39;"; break;
-      default: escaped += c;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;
@@ -32,7 +42,8 @@ std::string BuildErrorPage(std::string_view address, std::string_view what, std:
          "</title><style>body{font:15px/1.5 sans-serif;max-width:40em;margin:3em auto;padding:0 1em;color:#333}"
          "h1{font-size:1.4em}code{word-break:break-all}</style></head><body><h1>" +
          EscapeHtml(what) + "</h1><p><code>" + EscapeHtml(address) + "</code></p><p><a tabindex=\"0\" href=\"" +
-         EscapeHtml(startPageUrl) + "\">Back to the start page</a></p>"
+         EscapeHtml(startPageUrl) +
+         "\">Back to the start page</a></p>"
          // Focused, so that Enter leads back: WebKit does not move the focus to links with Tab.
          "<script>document.links[0].focus();</script></body></html>";
 }
@@ -40,23 +51,32 @@ std::string BuildErrorPage(std::string_view address, std::string_view what, std:
 std::string LoadFailureText(engine::TWebErrorStatus status) {
   using enum engine::TWebErrorStatus;
   switch (status) {
-    case HostNameNotResolved: return "The server's name could not be found";
+    case HostNameNotResolved:
+      return "The server's name could not be found";
     case CannotConnect:
-    case ServerUnreachable: return "The server could not be reached";
-    case Timeout: return "The server took too long to answer";
+    case ServerUnreachable:
+      return "The server could not be reached";
+    case Timeout:
+      return "The server took too long to answer";
     case ConnectionAborted:
     case ConnectionReset:
-    case Disconnected: return "The connection was lost";
+    case Disconnected:
+      return "The connection was lost";
     case CertificateCommonNameIsIncorrect:
     case CertificateExpired:
     case ClientCertificateContainsErrors:
     case CertificateRevoked:
-    case CertificateIsInvalid: return "The server's certificate is not valid";
-    case ErrorHttpInvalidServerResponse: return "The server's answer could not be understood";
-    case RedirectFailed: return "The server sent the page elsewhere, where it could not be loaded";
-    case OperationCanceled: return "The load was cancelled";
+    case CertificateIsInvalid:
+      return "The server's certificate is not valid";
+    case ErrorHttpInvalidServerResponse:
+      return "The server's answer could not be understood";
+    case RedirectFailed:
+      return "The server sent the page elsewhere, where it could not be loaded";
+    case OperationCanceled:
+      return "The load was cancelled";
     case Unknown:
-    case UnexpectedError: break;
+    case UnexpectedError:
+      break;
   }
   return "The page could not be loaded";
 }

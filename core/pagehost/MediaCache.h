@@ -38,12 +38,12 @@ public:
 private:
   struct TSlot {
     std::weak_ptr<const std::string> Alive;  // found again while anybody holds it
-    TBytes Kept;                              // held by the cache itself
+    TBytes Kept;                             // held by the cache itself
     TClock::time_point LastUse;
     std::uint64_t Order = 0;  // which request asked for it last
   };
-  void Forget();                          // drops the slots nobody holds any more
-  void Trim();                            // keeps at most FKeptEntries copies
+  void Forget();  // drops the slots nobody holds any more
+  void Trim();    // keeps at most FKeptEntries copies
 
   std::size_t FKeptEntries;
   TClock::duration FKeepFor;

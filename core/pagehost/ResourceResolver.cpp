@@ -106,7 +106,7 @@ bool IsTextContentType(std::string_view contentType) {
   std::string type(contentType.substr(0, contentType.find(';')));
   for (char& c : type) c = AsciiLower(c);
   static constexpr std::string_view kTextTypes[] = {
-      "application/javascript", "application/x-javascript", "application/ecmascript", "application/json",
+      "application/javascript", "application/x-javascript",  "application/ecmascript", "application/json",
       "application/xml",        "application/manifest+json", "image/svg+xml"};
   return type.starts_with("text/") || type.ends_with("+xml") || type.ends_with("+json") ||
          std::find(std::begin(kTextTypes), std::end(kTextTypes), type) != std::end(kTextTypes);

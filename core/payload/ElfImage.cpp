@@ -32,18 +32,38 @@ struct TElfLayout {
   std::size_t SectionHeaderSize, ShTypeAt, ShOffsetAt, ShSizeAt, ShInfoAt;
 };
 
-constexpr TElfLayout kElf32{.HeaderSize = 52, .AddressWidth = 4,
-                            .PhOffAt = 28, .ShOffAt = 32, .PhEntSizeAt = 42, .PhNumAt = 44,
-                            .ShEntSizeAt = 46, .ShNumAt = 48,
-                            .ProgramHeaderSize = 32, .POffsetAt = 4, .PFileSizeAt = 16,
-                            .SectionHeaderSize = 40, .ShTypeAt = 4, .ShOffsetAt = 16,
-                            .ShSizeAt = 20, .ShInfoAt = 28};
-constexpr TElfLayout kElf64{.HeaderSize = 64, .AddressWidth = 8,
-                            .PhOffAt = 32, .ShOffAt = 40, .PhEntSizeAt = 54, .PhNumAt = 56,
-                            .ShEntSizeAt = 58, .ShNumAt = 60,
-                            .ProgramHeaderSize = 56, .POffsetAt = 8, .PFileSizeAt = 32,
-                            .SectionHeaderSize = 64, .ShTypeAt = 4, .ShOffsetAt = 24,
-                            .ShSizeAt = 32, .ShInfoAt = 44};
+constexpr TElfLayout kElf32{.HeaderSize = 52,
+                            .AddressWidth = 4,
+                            .PhOffAt = 28,
+                            .ShOffAt = 32,
+                            .PhEntSizeAt = 42,
+                            .PhNumAt = 44,
+                            .ShEntSizeAt = 46,
+                            .ShNumAt = 48,
+                            .ProgramHeaderSize = 32,
+                            .POffsetAt = 4,
+                            .PFileSizeAt = 16,
+                            .SectionHeaderSize = 40,
+                            .ShTypeAt = 4,
+                            .ShOffsetAt = 16,
+                            .ShSizeAt = 20,
+                            .ShInfoAt = 28};
+constexpr TElfLayout kElf64{.HeaderSize = 64,
+                            .AddressWidth = 8,
+                            .PhOffAt = 32,
+                            .ShOffAt = 40,
+                            .PhEntSizeAt = 54,
+                            .PhNumAt = 56,
+                            .ShEntSizeAt = 58,
+                            .ShNumAt = 60,
+                            .ProgramHeaderSize = 56,
+                            .POffsetAt = 8,
+                            .PFileSizeAt = 32,
+                            .SectionHeaderSize = 64,
+                            .ShTypeAt = 4,
+                            .ShOffsetAt = 24,
+                            .ShSizeAt = 32,
+                            .ShInfoAt = 44};
 
 std::optional<std::uint64_t> CheckedAdd(std::uint64_t a, std::uint64_t b) {
   if (a > std::numeric_limits<std::uint64_t>::max() - b) return std::nullopt;
@@ -89,14 +109,13 @@ public:
                        return Include(Field(entry, FLayout.POffsetAt, FLayout.AddressWidth),
                                       Field(entry, FLayout.PFileSizeAt, FLayout.AddressWidth));
                      }) &&
-        ForEachEntry(shOff, shNum, shEntSize, FLayout.SectionHeaderSize,
-                     [this](std::span<const std::uint8_t> entry) {
-                       const std::uint64_t type = Field(entry, FLayout.ShTypeAt, 4);
-                       // A null section's fields mean nothing; section 0 may carry counts.
-                       if (type == kSectionTypeNull || type == kSectionTypeNoBits) return true;
-                       return Include(Field(entry, FLayout.ShOffsetAt, FLayout.AddressWidth),
-                                      Field(entry, FLayout.ShSizeAt, FLayout.AddressWidth));
-                     });
+        ForEachEntry(shOff, shNum, shEntSize, FLayout.SectionHeaderSize, [this](std::span<const std::uint8_t> entry) {
+          const std::uint64_t type = Field(entry, FLayout.ShTypeAt, 4);
+          // A null section's fields mean nothing; section 0 may carry counts.
+          if (type == kSectionTypeNull || type == kSectionTypeNoBits) return true;
+          return Include(Field(entry, FLayout.ShOffsetAt, FLayout.AddressWidth),
+                         Field(entry, FLayout.ShSizeAt, FLayout.AddressWidth));
+        });
     if (!ok) return std::nullopt;
     return FEnd;
   }
@@ -105,8 +124,7 @@ private:
   using TEntryVisitor = std::function<bool(std::span<const std::uint8_t>)>;
   static constexpr std::size_t kChunkSize = 64 * 1024;
 
-  std::uint64_t Field(std::span<const std::uint8_t> bytes, std::size_t at,
-                      std::size_t width) const {
+  std::uint64_t Field(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width) const {
     return ReadField(bytes, at, width, FBigEndian);
   }
 
@@ -120,8 +138,8 @@ private:
   }
 
   // Visits the table in chunks: its count is bounded only by the file's size.
-  bool ForEachEntry(std::uint64_t offset, std::uint64_t count, std::uint64_t entrySize,
-                    std::size_t minimumEntrySize, const TEntryVisitor& visit) {
+  bool ForEachEntry(std::uint64_t offset, std::uint64_t count, std::uint64_t entrySize, std::size_t minimumEntrySize,
+                    const TEntryVisitor& visit) {
     if (count == 0) return true;
     if (entrySize < minimumEntrySize) return false;
     const auto tableSize = CheckedMul(count, entrySize);

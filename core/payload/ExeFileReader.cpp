@@ -22,8 +22,7 @@ bool TExeFileReader::Read(std::uint64_t offset, std::span<std::uint8_t> out) {
   return FStream.gcount() == static_cast<std::streamsize>(out.size());
 }
 
-std::uint64_t ReadField(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width,
-                        bool bigEndian) {
+std::uint64_t ReadField(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width, bool bigEndian) {
   std::uint64_t value = 0;
   for (std::size_t i = 0; i < width; ++i) {
     const std::size_t index = bigEndian ? at + i : at + width - 1 - i;

@@ -26,7 +26,6 @@ private:
 };
 
 // Unsigned field of `width` bytes at `at` in a header buffer the caller has sized for it.
-std::uint64_t ReadField(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width,
-                        bool bigEndian);
+std::uint64_t ReadField(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width, bool bigEndian);
 
 }  // namespace velarin

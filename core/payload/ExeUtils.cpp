@@ -86,8 +86,7 @@ bool TExeUtils::ExtractZipFromExe(const std::filesystem::path& zipPath) {
   return copied;
 }
 
-bool TExeUtils::AppendZipToExe(const std::filesystem::path& zipPath,
-                               const std::filesystem::path& exePath) {
+bool TExeUtils::AppendZipToExe(const std::filesystem::path& zipPath, const std::filesystem::path& exePath) {
   std::ifstream zip(zipPath, std::ios::binary);
   if (!zip) return false;
   const std::int64_t zipSize = GetPathFileSize(zipPath);
@@ -99,11 +98,10 @@ bool TExeUtils::AppendZipToExe(const std::filesystem::path& zipPath,
   const std::streamoff exeSize = exe.tellp();
   if (!exe || exeSize < 0) return false;
 
-  bool appended = CopyBlocks(zip, static_cast<std::uint64_t>(zipSize),
-                             [&exe](const char* data, std::size_t size) {
-                               exe.write(data, static_cast<std::streamsize>(size));
-                               return static_cast<bool>(exe);
-                             });
+  bool appended = CopyBlocks(zip, static_cast<std::uint64_t>(zipSize), [&exe](const char* data, std::size_t size) {
+    exe.write(data, static_cast<std::streamsize>(size));
+    return static_cast<bool>(exe);
+  });
   exe.close();
   appended = appended && !exe.fail();
   // Cut a partial archive off again so the executable stays as it was.

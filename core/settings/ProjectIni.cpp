@@ -118,8 +118,7 @@ std::string TProjectIni::ReadString(std::string_view section, std::string_view k
   return entry && entry->HasValue ? entry->Value : std::string(defaultValue);
 }
 
-std::int32_t TProjectIni::ReadInteger(std::string_view section, std::string_view key,
-                                      std::int32_t defaultValue) const {
+std::int32_t TProjectIni::ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const {
   const TEntry* entry = FindEntry(section, key);
   std::int32_t value = 0;
   if (entry && entry->HasValue && TryParseIniInteger(entry->Value, value)) return value;

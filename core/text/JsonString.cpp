@@ -11,8 +11,7 @@ namespace {
 // Non-ASCII text is written as it is up to U+20AB; from the euro sign on, every UTF-16
 // code unit is escaped. An invalid UTF-8 byte decodes to U+FFFD and is escaped like it.
 constexpr bool NeedsEscape(char32_t codePoint) {
-  return codePoint < 0x20 || codePoint == U'"' || codePoint == U'\\' || codePoint == U'/' ||
-         codePoint >= 0x20AC;
+  return codePoint < 0x20 || codePoint == U'"' || codePoint == U'\\' || codePoint == U'/' || codePoint >= 0x20AC;
 }
 
 void AppendUnitEscape(std::string& out, char32_t unit) {
@@ -23,15 +22,32 @@ void AppendUnitEscape(std::string& out, char32_t unit) {
 
 void AppendEscape(std::string& out, char32_t codePoint) {
   switch (codePoint) {
-    case U'"': out += "\\\""; return;
-    case U'\\': out += "\\\\"; return;
-    case U'/': out += "\\/"; return;
-    case U'\b': out += "\\b"; return;
-    case U'\t': out += "\\t"; return;
-    case U'\n': out += "\\n"; return;
-    case U'\f': out += "\\f"; return;
-    case U'\r': out += "\\r"; return;
-    default: break;
+    case U'"':
+      out += "\\\"";
+      return;
+    case U'\\':
+      out += "\\\\";
+      return;
+    case U'/':
+      out += "\\/";
+      return;
+    case U'\b':
+      out += "\\b";
+      return;
+    case U'\t':
+      out += "\\t";
+      return;
+    case U'\n':
+      out += "\\n";
+      return;
+    case U'\f':
+      out += "\\f";
+      return;
+    case U'\r':
+      out += "\\r";
+      return;
+    default:
+      break;
   }
   if (codePoint < 0x10000) {
     AppendUnitEscape(out, codePoint);

@@ -405,26 +405,16 @@ constexpr std::array<std::string_view, 384> kFixedMimeList = {
 // Types of today's web content that the list above lacks. They come after it, so none of its
 // rows changes, and the system's database still overrides them.
 constexpr std::array<std::string_view, 20> kWebMimeList = {
-    ".mjs=text/javascript",
-    ".json=application/json",
-    ".map=application/json",
-    ".webmanifest=application/manifest+json",
-    ".wasm=application/wasm",
-    ".woff=font/woff",
-    ".woff2=font/woff2",
-    ".ttf=font/ttf",
-    ".otf=font/otf",
-    ".avif=image/avif",
-    ".apng=image/apng",
-    ".opus=audio/ogg",
-    ".oga=audio/ogg",
-    ".flac=audio/flac",
-    ".weba=audio/webm",
-    ".m4v=video/mp4",
-    ".csv=text/csv",
-    ".md=text/markdown",
-    ".vtt=text/vtt",
-    ".ics=text/calendar",
+    ".mjs=text/javascript",   ".json=application/json",
+    ".map=application/json",  ".webmanifest=application/manifest+json",
+    ".wasm=application/wasm", ".woff=font/woff",
+    ".woff2=font/woff2",      ".ttf=font/ttf",
+    ".otf=font/otf",          ".avif=image/avif",
+    ".apng=image/apng",       ".opus=audio/ogg",
+    ".oga=audio/ogg",         ".flac=audio/flac",
+    ".weba=audio/webm",       ".m4v=video/mp4",
+    ".csv=text/csv",          ".md=text/markdown",
+    ".vtt=text/vtt",          ".ics=text/calendar",
 };
 
 }  // namespace

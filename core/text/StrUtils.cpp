@@ -96,8 +96,8 @@ std::string TStrUtils::QuoteArguments(std::string_view value) {
 }
 
 std::string TStrUtils::UnquoteArguments(std::string_view value) {
-  return ReplaceEach(value, {Reversed(kApostrophe), Reversed(kQuotationMark), Reversed(kColon),
-                             Reversed(kVerticalLine)});
+  return ReplaceEach(value,
+                     {Reversed(kApostrophe), Reversed(kQuotationMark), Reversed(kColon), Reversed(kVerticalLine)});
 }
 
 std::string TStrUtils::GetJavascriptArrayFromMultilineString(std::string_view value) {
@@ -163,12 +163,8 @@ bool TStrUtils::FilePathIsHttpUrl(std::string_view path) {
   return StartsWithIgnoringCase(path, "http://") || StartsWithIgnoringCase(path, "https://");
 }
 
-bool TStrUtils::FilePathIsAppRelative(std::string_view path) {
-  return StartsWithIgnoringCase(path, "app/files/");
-}
+bool TStrUtils::FilePathIsAppRelative(std::string_view path) { return StartsWithIgnoringCase(path, "app/files/"); }
 
-bool TStrUtils::FilePathIsPluginRelative(std::string_view path) {
-  return StartsWithIgnoringCase(path, "app/plugins/");
-}
+bool TStrUtils::FilePathIsPluginRelative(std::string_view path) { return StartsWithIgnoringCase(path, "app/plugins/"); }
 
 }  // namespace velarin

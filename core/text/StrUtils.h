@@ -17,7 +17,9 @@ enum class TSearchOption { Down, MatchCase, WholeWord };
 using TSearchOptions = std::vector<TSearchOption>;
 
 // A value of the kinds OleVarToStr turns into text; monostate stands for "empty/other".
-struct TDateTime { double Value; };  // days since 1899-12-30, fraction = time of day
+struct TDateTime {
+  double Value;
+};  // days since 1899-12-30, fraction = time of day
 using TVariant = std::variant<std::monostate, std::string, std::int64_t, double, bool, TDateTime>;
 
 class TStrUtils {
@@ -54,8 +56,7 @@ public:
   // Cyrillic, Armenian). WholeWord wants no letter, digit or underscore on either side.
   // Down only names the direction, which does not change whether a match exists. An empty
   // aSubString is never found.
-  static bool SubStringExists(std::string_view aString, std::string_view aSubString,
-                              const TSearchOptions& options);
+  static bool SubStringExists(std::string_view aString, std::string_view aSubString, const TSearchOptions& options);
   // Text, integer, double (shortest round-trip form), bool ("true"/"false") and date
   // ("YYYY-MM-DD HH:MM:SS", or "YYYY-MM-DD" at midnight; empty outside years 1..9999);
   // monostate gives "".

@@ -3,8 +3,6 @@
 
 namespace velarin {
 
-std::string TStrUtils::GetFileMIMEType(std::string_view fileName) {
-  return ProcessMimeTable().Lookup(fileName);
-}
+std::string TStrUtils::GetFileMIMEType(std::string_view fileName) { return ProcessMimeTable().Lookup(fileName); }
 
 }  // namespace velarin

@@ -16,11 +16,11 @@ TBusConnection ConnectToBus(GBusType busType) {
     FailWithGError(error);
     return nullptr;
   }
-  TBusConnection connection(g_dbus_connection_new_for_address_sync(
-      address.get(),
-      GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-      nullptr, nullptr, &error));
+  TBusConnection connection(
+      g_dbus_connection_new_for_address_sync(address.get(),
+                                             GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                             nullptr, nullptr, &error));
   if (!connection) FailWithGError(error);
   return connection;
 }
@@ -29,8 +29,8 @@ TVariantPtr CallMethod(GDBusConnection* connection, const char* busName, const c
                        const char* interfaceName, const char* methodName, GVariant* parameters,
                        const GVariantType* replyType) {
   GError* error = nullptr;
-  TVariantPtr reply(g_dbus_connection_call_sync(connection, busName, objectPath, interfaceName, methodName,
-                                                parameters, replyType, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error));
+  TVariantPtr reply(g_dbus_connection_call_sync(connection, busName, objectPath, interfaceName, methodName, parameters,
+                                                replyType, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error));
   if (!reply) FailWithGError(error);
   return reply;
 }

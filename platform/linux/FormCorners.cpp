@@ -17,6 +17,8 @@ void TFormCorners::HandleRealize(GtkWidget* widget, gpointer self) {
   }
 }
 
-void TFormCorners::HandleUnrealize(GtkWidget*, gpointer self) { static_cast<TFormCorners*>(self)->FForm.WindowDestroyed(); }
+void TFormCorners::HandleUnrealize(GtkWidget*, gpointer self) {
+  static_cast<TFormCorners*>(self)->FForm.WindowDestroyed();
+}
 
 }  // namespace velarin::platform

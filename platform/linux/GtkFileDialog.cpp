@@ -27,8 +27,8 @@ void AddFilters(GtkFileChooser* chooser, const std::vector<TFileTypeItem>& fileT
   for (const TFileTypeItem& fileType : fileTypes) {
     GtkFileFilter* filter = gtk_file_filter_new();  // floating: the chooser takes it
     gtk_file_filter_set_name(filter, fileType.DisplayName.c_str());
-    gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_DISPLAY_NAME, MatchesFilter,
-                               g_strdup(fileType.FileMask.c_str()), g_free);
+    gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_DISPLAY_NAME, MatchesFilter, g_strdup(fileType.FileMask.c_str()),
+                               g_free);
     gtk_file_chooser_add_filter(chooser, filter);
   }
 }
@@ -45,11 +45,12 @@ void OpenFolder(GtkFileChooser* chooser, const char* folder) {
 // chooser widget inside the dialog.
 void PresetOpenName(GtkFileChooser* dialog, const std::string& name) {
   GtkWidget* widget = nullptr;
-  gtk_container_foreach(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))),
-                        [](GtkWidget* child, gpointer found) {
-                          if (GTK_IS_FILE_CHOOSER_WIDGET(child)) *static_cast<GtkWidget**>(found) = child;
-                        },
-                        &widget);
+  gtk_container_foreach(
+      GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))),
+      [](GtkWidget* child, gpointer found) {
+        if (GTK_IS_FILE_CHOOSER_WIDGET(child)) *static_cast<GtkWidget**>(found) = child;
+      },
+      &widget);
   if (widget != nullptr) g_signal_emit_by_name(widget, "location-popup", name.c_str());
 }
 

@@ -10,8 +10,8 @@ namespace velarin::platform {
 namespace {
 
 void ReportParsingError(GtkCssProvider*, GtkCssSection* section, GError* error, gpointer) noexcept {
-  std::cerr << "velarin: style sheet line " << gtk_css_section_get_start_line(section) + 1 << ": "
-            << error->message << '\n';
+  std::cerr << "velarin: style sheet line " << gtk_css_section_get_start_line(section) + 1 << ": " << error->message
+            << '\n';
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ void AllowOrigin(SoupServerMessage* message) {
   if (!origin) return;
   soup_message_headers_replace(response, "Access-Control-Allow-Origin", origin);
   soup_message_headers_append(response, "Vary", "Origin");
-  soup_message_headers_replace(response, "Access-Control-Expose-Headers", "Accept-Ranges, Content-Length, Content-Range");
+  soup_message_headers_replace(response, "Access-Control-Expose-Headers",
+                               "Accept-Ranges, Content-Length, Content-Range");
 }
 
 void AnswerPreflight(SoupServerMessage* message) {
@@ -98,8 +99,8 @@ void TMediaHttpServer::HandleRequest(SoupServer*, SoupServerMessage* message, co
 void TMediaHttpServer::Answer(SoupServerMessage* message, const char* path) {
   // Nothing tells a request without the token whether anything is served here.
   const char* query = g_uri_get_query(soup_server_message_get_uri(message));
-  const auto fileUri = FileUriFromMediaPath(path ? path : "", query ? std::optional<std::string_view>(query) : std::nullopt,
-                                            FToken);
+  const auto fileUri =
+      FileUriFromMediaPath(path ? path : "", query ? std::optional<std::string_view>(query) : std::nullopt, FToken);
   if (!fileUri) {
     SetStatus(message, SOUP_STATUS_NOT_FOUND);
     return;
@@ -137,9 +138,8 @@ void TMediaHttpServer::AnswerFile(SoupServerMessage* message, const TMediaFile& 
 
   const std::uint64_t size = file.Bytes->size();
   const char* rangeHeader = soup_message_headers_get_one(request, "Range");
-  const TByteRange range =
-      SelectByteRange(rangeHeader ? std::optional<std::string_view>(rangeHeader) : std::nullopt,
-                      soup_message_headers_get_one(request, "If-Range") != nullptr, size);
+  const TByteRange range = SelectByteRange(rangeHeader ? std::optional<std::string_view>(rangeHeader) : std::nullopt,
+                                           soup_message_headers_get_one(request, "If-Range") != nullptr, size);
 
   AllowOrigin(message);
   soup_message_headers_replace(response, "Accept-Ranges", "bytes");

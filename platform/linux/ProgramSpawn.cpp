@@ -113,7 +113,8 @@ std::optional<pid_t> SpawnProgram(const std::vector<std::string>& argv, const TS
   pid_t pid = 0;
   // posix_spawn never retries with /bin/sh (the C library dropped that in 2.15): a file the
   // kernel cannot start fails with ENOEXEC.
-  if (result == 0) result = posix_spawn(&pid, texts[0].c_str(), actions.Get(), attributes.Get(), pointers.data(), environ);
+  if (result == 0)
+    result = posix_spawn(&pid, texts[0].c_str(), actions.Get(), attributes.Get(), pointers.data(), environ);
   if (result != 0) {
     FailWithErrno(result);
     return std::nullopt;

@@ -12,8 +12,8 @@
 namespace velarin::platform {
 
 struct TSpawnOptions {
-  std::string WorkingDir;   // empty: this process's current folder
-  int OutputFd = -1;        // standard output and error of the child; -1: this process's own
+  std::string WorkingDir;     // empty: this process's current folder
+  int OutputFd = -1;          // standard output and error of the child; -1: this process's own
   bool InheritStdin = false;  // otherwise the child reads /dev/null
 };
 

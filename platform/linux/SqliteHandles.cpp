@@ -43,9 +43,7 @@ void TSqliteStatement::Reset() {
   static_cast<void>(sqlite3_reset(FStatement.get()));
 }
 
-std::int64_t TSqliteStatement::ColumnInt64(int column) const {
-  return sqlite3_column_int64(FStatement.get(), column);
-}
+std::int64_t TSqliteStatement::ColumnInt64(int column) const { return sqlite3_column_int64(FStatement.get(), column); }
 
 std::string TSqliteStatement::ColumnText(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStatement.get(), column));

@@ -55,15 +55,14 @@ bool HasSchema(TSqliteDatabase& database) {
   version.Step();
   const std::int64_t found = version.ColumnInt64(0);
   if (found > kSchemaVersion) {
-    throw ESqliteFailure(SQLITE_CANTOPEN, "the database has the layout of a newer version (" +
-                                              std::to_string(found) + ")");
+    throw ESqliteFailure(SQLITE_CANTOPEN,
+                         "the database has the layout of a newer version (" + std::to_string(found) + ")");
   }
   return found == kSchemaVersion;
 }
 
 // The key's row id, creating missing levels when `create`; nothing when a level is missing.
-std::optional<std::int64_t> WalkKey(TSqliteDatabase& database, const std::vector<std::string>& levels,
-                                    bool create) {
+std::optional<std::int64_t> WalkKey(TSqliteDatabase& database, const std::vector<std::string>& levels, bool create) {
   TSqliteStatement find = database.Prepare("SELECT id FROM registry_keys WHERE parent_id = ?1 AND name = ?2");
   std::int64_t id = kRootKeyId;
   for (const std::string& level : levels) {
@@ -195,35 +194,40 @@ bool TSqliteRegistry::WriteString(const std::string& key, const std::string& nam
 }
 
 std::optional<std::string> TSqliteRegistry::ReadString(const std::string& key, const std::string& name) {
-  return WithKey(key, false, [&name](TSqliteDatabase& database, std::int64_t keyId) {
-           TSqliteStatement read =
-               database.Prepare("SELECT data FROM registry_values WHERE key_id = ?1 AND name = ?2 AND type = ?3");
-           read.Bind(1, keyId);
-           read.Bind(2, name);
-           read.Bind(3, kStringValue);
-           return read.Step() ? std::optional(read.ColumnText(0)) : std::nullopt;
-         })
+  return WithKey(key, false,
+                 [&name](TSqliteDatabase& database, std::int64_t keyId) {
+                   TSqliteStatement read = database.Prepare(
+                       "SELECT data FROM registry_values WHERE key_id = ?1 AND name = ?2 AND type = ?3");
+                   read.Bind(1, keyId);
+                   read.Bind(2, name);
+                   read.Bind(3, kStringValue);
+                   return read.Step() ? std::optional(read.ColumnText(0)) : std::nullopt;
+                 })
       .value_or(std::nullopt);
 }
 
 bool TSqliteRegistry::ValueExists(const std::string& key, const std::string& name) {
-  return WithKey(key, false, [&name](TSqliteDatabase& database, std::int64_t keyId) {
-           TSqliteStatement find = database.Prepare("SELECT 1 FROM registry_values WHERE key_id = ?1 AND name = ?2");
-           find.Bind(1, keyId);
-           find.Bind(2, name);
-           return find.Step();
-         })
+  return WithKey(key, false,
+                 [&name](TSqliteDatabase& database, std::int64_t keyId) {
+                   TSqliteStatement find =
+                       database.Prepare("SELECT 1 FROM registry_values WHERE key_id = ?1 AND name = ?2");
+                   find.Bind(1, keyId);
+                   find.Bind(2, name);
+                   return find.Step();
+                 })
       .value_or(false);
 }
 
 bool TSqliteRegistry::DeleteValue(const std::string& key, const std::string& name) {
-  return WithKey(key, true, [&name](TSqliteDatabase& database, std::int64_t keyId) {
-           TSqliteStatement erase = database.Prepare("DELETE FROM registry_values WHERE key_id = ?1 AND name = ?2");
-           erase.Bind(1, keyId);
-           erase.Bind(2, name);
-           erase.Step();
-           return database.Changes() == 1;
-         })
+  return WithKey(key, true,
+                 [&name](TSqliteDatabase& database, std::int64_t keyId) {
+                   TSqliteStatement erase =
+                       database.Prepare("DELETE FROM registry_values WHERE key_id = ?1 AND name = ?2");
+                   erase.Bind(1, keyId);
+                   erase.Bind(2, name);
+                   erase.Step();
+                   return database.Changes() == 1;
+                 })
       .value_or(false);
 }
 
@@ -232,17 +236,18 @@ bool TSqliteRegistry::KeyExists(const std::string& key) {
 }
 
 bool TSqliteRegistry::DeleteKey(const std::string& key) {
-  return WithKey(key, true, [](TSqliteDatabase& database, std::int64_t keyId) {
-           if (keyId == kRootKeyId) return false;
-           // Values first: a key goes only when nothing refers to it any more.
-           for (const char* erase : {"DELETE FROM registry_values WHERE key_id IN subtree",
-                                     "DELETE FROM registry_keys WHERE id IN subtree"}) {
-             TSqliteStatement statement = database.Prepare(std::string(kSubtree) + erase);
-             statement.Bind(1, keyId);
-             statement.Step();
-           }
-           return true;
-         })
+  return WithKey(key, true,
+                 [](TSqliteDatabase& database, std::int64_t keyId) {
+                   if (keyId == kRootKeyId) return false;
+                   // Values first: a key goes only when nothing refers to it any more.
+                   for (const char* erase : {"DELETE FROM registry_values WHERE key_id IN subtree",
+                                             "DELETE FROM registry_keys WHERE id IN subtree"}) {
+                     TSqliteStatement statement = database.Prepare(std::string(kSubtree) + erase);
+                     statement.Bind(1, keyId);
+                     statement.Step();
+                   }
+                   return true;
+                 })
       .value_or(false);
 }
 

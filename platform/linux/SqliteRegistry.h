@@ -59,7 +59,7 @@ private:
   std::string FDatabasePath;
   std::optional<TSqliteDatabase> FDatabase;
   std::uint64_t FDevice = 0, FInode = 0;  // the file FDatabase has open
-  bool FReported = false;  // a problem with the database has been reported
+  bool FReported = false;                 // a problem with the database has been reported
 };
 
 }  // namespace velarin::platform

@@ -78,7 +78,8 @@ std::uint32_t TSysUtils::ShellExecAsAdminAndWait(const std::string& filePath, co
   TWait wait;
   const TAttachedSource child = Attach(g_child_watch_source_new(*pid), G_SOURCE_FUNC(ChildExited), &wait);
   std::vector<TAttachedSource> endRequests;
-  for (const int signal : kEndRequests) endRequests.push_back(Attach(g_unix_signal_source_new(signal), EndRequested, &wait));
+  for (const int signal : kEndRequests)
+    endRequests.push_back(Attach(g_unix_signal_source_new(signal), EndRequested, &wait));
   while (!wait.Done && !wait.AskedToEnd) g_main_context_iteration(nullptr, TRUE);
   if (!wait.Done) return kStillActive;
 

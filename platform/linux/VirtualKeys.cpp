@@ -16,29 +16,29 @@ struct TKeyPair {
 // Keys other than letters, digits, function keys and the keypad digits. The first entry of a
 // virtual key is the one KeyvalFromVirtualKey gives.
 constexpr std::array kSpecialKeys = {
-    TKeyPair{GDK_KEY_BackSpace, 0x08},    TKeyPair{GDK_KEY_Tab, 0x09},          TKeyPair{GDK_KEY_ISO_Left_Tab, 0x09},
-    TKeyPair{GDK_KEY_Clear, 0x0C},        TKeyPair{GDK_KEY_KP_Begin, 0x0C},     TKeyPair{GDK_KEY_Return, 0x0D},
-    TKeyPair{GDK_KEY_KP_Enter, 0x0D},     TKeyPair{GDK_KEY_Shift_L, 0x10},      TKeyPair{GDK_KEY_Shift_R, 0x10},
-    TKeyPair{GDK_KEY_Control_L, 0x11},    TKeyPair{GDK_KEY_Control_R, 0x11},    TKeyPair{GDK_KEY_Alt_L, 0x12},
-    TKeyPair{GDK_KEY_Alt_R, 0x12},        TKeyPair{GDK_KEY_Meta_L, 0x12},       TKeyPair{GDK_KEY_Meta_R, 0x12},
-    TKeyPair{GDK_KEY_Pause, 0x13},        TKeyPair{GDK_KEY_Caps_Lock, 0x14},    TKeyPair{GDK_KEY_Escape, 0x1B},
-    TKeyPair{GDK_KEY_space, 0x20},        TKeyPair{GDK_KEY_KP_Space, 0x20},     TKeyPair{GDK_KEY_Page_Up, 0x21},
-    TKeyPair{GDK_KEY_KP_Page_Up, 0x21},   TKeyPair{GDK_KEY_Page_Down, 0x22},    TKeyPair{GDK_KEY_KP_Page_Down, 0x22},
-    TKeyPair{GDK_KEY_End, 0x23},          TKeyPair{GDK_KEY_KP_End, 0x23},       TKeyPair{GDK_KEY_Home, 0x24},
-    TKeyPair{GDK_KEY_KP_Home, 0x24},      TKeyPair{GDK_KEY_Left, 0x25},         TKeyPair{GDK_KEY_KP_Left, 0x25},
-    TKeyPair{GDK_KEY_Up, 0x26},           TKeyPair{GDK_KEY_KP_Up, 0x26},        TKeyPair{GDK_KEY_Right, 0x27},
-    TKeyPair{GDK_KEY_KP_Right, 0x27},     TKeyPair{GDK_KEY_Down, 0x28},         TKeyPair{GDK_KEY_KP_Down, 0x28},
-    TKeyPair{GDK_KEY_Select, 0x29},       TKeyPair{GDK_KEY_Execute, 0x2B},      TKeyPair{GDK_KEY_Print, 0x2C},
-    TKeyPair{GDK_KEY_Sys_Req, 0x2C},      TKeyPair{GDK_KEY_Insert, 0x2D},       TKeyPair{GDK_KEY_KP_Insert, 0x2D},
-    TKeyPair{GDK_KEY_Delete, 0x2E},       TKeyPair{GDK_KEY_KP_Delete, 0x2E},    TKeyPair{GDK_KEY_Help, 0x2F},
-    TKeyPair{GDK_KEY_Super_L, 0x5B},      TKeyPair{GDK_KEY_Super_R, 0x5C},      TKeyPair{GDK_KEY_Menu, 0x5D},
-    TKeyPair{GDK_KEY_KP_Multiply, 0x6A},  TKeyPair{GDK_KEY_KP_Add, 0x6B},       TKeyPair{GDK_KEY_KP_Separator, 0x6C},
-    TKeyPair{GDK_KEY_KP_Subtract, 0x6D},  TKeyPair{GDK_KEY_KP_Decimal, 0x6E},   TKeyPair{GDK_KEY_KP_Divide, 0x6F},
-    TKeyPair{GDK_KEY_Num_Lock, 0x90},     TKeyPair{GDK_KEY_Scroll_Lock, 0x91},  TKeyPair{GDK_KEY_semicolon, 0xBA},
-    TKeyPair{GDK_KEY_equal, 0xBB},        TKeyPair{GDK_KEY_plus, 0xBB},         TKeyPair{GDK_KEY_comma, 0xBC},
-    TKeyPair{GDK_KEY_minus, 0xBD},        TKeyPair{GDK_KEY_period, 0xBE},       TKeyPair{GDK_KEY_slash, 0xBF},
-    TKeyPair{GDK_KEY_grave, 0xC0},        TKeyPair{GDK_KEY_bracketleft, 0xDB},  TKeyPair{GDK_KEY_backslash, 0xDC},
-    TKeyPair{GDK_KEY_bracketright, 0xDD}, TKeyPair{GDK_KEY_apostrophe, 0xDE},   TKeyPair{GDK_KEY_less, 0xE2},
+    TKeyPair{GDK_KEY_BackSpace, 0x08},    TKeyPair{GDK_KEY_Tab, 0x09},         TKeyPair{GDK_KEY_ISO_Left_Tab, 0x09},
+    TKeyPair{GDK_KEY_Clear, 0x0C},        TKeyPair{GDK_KEY_KP_Begin, 0x0C},    TKeyPair{GDK_KEY_Return, 0x0D},
+    TKeyPair{GDK_KEY_KP_Enter, 0x0D},     TKeyPair{GDK_KEY_Shift_L, 0x10},     TKeyPair{GDK_KEY_Shift_R, 0x10},
+    TKeyPair{GDK_KEY_Control_L, 0x11},    TKeyPair{GDK_KEY_Control_R, 0x11},   TKeyPair{GDK_KEY_Alt_L, 0x12},
+    TKeyPair{GDK_KEY_Alt_R, 0x12},        TKeyPair{GDK_KEY_Meta_L, 0x12},      TKeyPair{GDK_KEY_Meta_R, 0x12},
+    TKeyPair{GDK_KEY_Pause, 0x13},        TKeyPair{GDK_KEY_Caps_Lock, 0x14},   TKeyPair{GDK_KEY_Escape, 0x1B},
+    TKeyPair{GDK_KEY_space, 0x20},        TKeyPair{GDK_KEY_KP_Space, 0x20},    TKeyPair{GDK_KEY_Page_Up, 0x21},
+    TKeyPair{GDK_KEY_KP_Page_Up, 0x21},   TKeyPair{GDK_KEY_Page_Down, 0x22},   TKeyPair{GDK_KEY_KP_Page_Down, 0x22},
+    TKeyPair{GDK_KEY_End, 0x23},          TKeyPair{GDK_KEY_KP_End, 0x23},      TKeyPair{GDK_KEY_Home, 0x24},
+    TKeyPair{GDK_KEY_KP_Home, 0x24},      TKeyPair{GDK_KEY_Left, 0x25},        TKeyPair{GDK_KEY_KP_Left, 0x25},
+    TKeyPair{GDK_KEY_Up, 0x26},           TKeyPair{GDK_KEY_KP_Up, 0x26},       TKeyPair{GDK_KEY_Right, 0x27},
+    TKeyPair{GDK_KEY_KP_Right, 0x27},     TKeyPair{GDK_KEY_Down, 0x28},        TKeyPair{GDK_KEY_KP_Down, 0x28},
+    TKeyPair{GDK_KEY_Select, 0x29},       TKeyPair{GDK_KEY_Execute, 0x2B},     TKeyPair{GDK_KEY_Print, 0x2C},
+    TKeyPair{GDK_KEY_Sys_Req, 0x2C},      TKeyPair{GDK_KEY_Insert, 0x2D},      TKeyPair{GDK_KEY_KP_Insert, 0x2D},
+    TKeyPair{GDK_KEY_Delete, 0x2E},       TKeyPair{GDK_KEY_KP_Delete, 0x2E},   TKeyPair{GDK_KEY_Help, 0x2F},
+    TKeyPair{GDK_KEY_Super_L, 0x5B},      TKeyPair{GDK_KEY_Super_R, 0x5C},     TKeyPair{GDK_KEY_Menu, 0x5D},
+    TKeyPair{GDK_KEY_KP_Multiply, 0x6A},  TKeyPair{GDK_KEY_KP_Add, 0x6B},      TKeyPair{GDK_KEY_KP_Separator, 0x6C},
+    TKeyPair{GDK_KEY_KP_Subtract, 0x6D},  TKeyPair{GDK_KEY_KP_Decimal, 0x6E},  TKeyPair{GDK_KEY_KP_Divide, 0x6F},
+    TKeyPair{GDK_KEY_Num_Lock, 0x90},     TKeyPair{GDK_KEY_Scroll_Lock, 0x91}, TKeyPair{GDK_KEY_semicolon, 0xBA},
+    TKeyPair{GDK_KEY_equal, 0xBB},        TKeyPair{GDK_KEY_plus, 0xBB},        TKeyPair{GDK_KEY_comma, 0xBC},
+    TKeyPair{GDK_KEY_minus, 0xBD},        TKeyPair{GDK_KEY_period, 0xBE},      TKeyPair{GDK_KEY_slash, 0xBF},
+    TKeyPair{GDK_KEY_grave, 0xC0},        TKeyPair{GDK_KEY_bracketleft, 0xDB}, TKeyPair{GDK_KEY_backslash, 0xDC},
+    TKeyPair{GDK_KEY_bracketright, 0xDD}, TKeyPair{GDK_KEY_apostrophe, 0xDE},  TKeyPair{GDK_KEY_less, 0xE2},
 };
 
 constexpr std::uint32_t kFunctionKeyCount = 24;
@@ -100,14 +100,13 @@ std::uint32_t KeyvalFromVirtualKey(std::uint32_t virtualKey) {
 }
 
 std::uint32_t VirtualKeyFromKeyEvent(const GdkEventKey& event) {
-  GdkKeymap* keymap = gdk_keymap_get_for_display(event.window ? gdk_window_get_display(event.window)
-                                                              : gdk_display_get_default());
+  GdkKeymap* keymap =
+      gdk_keymap_get_for_display(event.window ? gdk_window_get_display(event.window) : gdk_display_get_default());
   const auto state = static_cast<GdkModifierType>(event.state & GDK_MOD2_MASK);
   for (const int group : {static_cast<int>(event.group), 0}) {
     guint keyval = 0;
-    if (keymap &&
-        gdk_keymap_translate_keyboard_state(keymap, event.hardware_keycode, state, group, &keyval, nullptr,
-                                            nullptr, nullptr)) {
+    if (keymap && gdk_keymap_translate_keyboard_state(keymap, event.hardware_keycode, state, group, &keyval, nullptr,
+                                                      nullptr, nullptr)) {
       if (const std::uint32_t virtualKey = VirtualKeyFromKeyval(keyval)) return virtualKey;
     }
   }

@@ -30,8 +30,8 @@ std::optional<std::string> SetDefaultWindowIcon(std::string_view image) {
   const std::unique_ptr<GdkPixbufLoader, TObjectUnref> loader(gdk_pixbuf_loader_new());
   g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(LimitSize), nullptr);
   g_autoptr(GError) error = nullptr;
-  const bool written = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(image.data()),
-                                               image.size(), &error);
+  const bool written =
+      gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(image.data()), image.size(), &error);
   // The loader is always closed; the first failure is the one reported.
   const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &error : nullptr);
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());

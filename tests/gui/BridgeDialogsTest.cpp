@@ -186,7 +186,8 @@ TEST(GtkFileDialogTest, OpenSelectsTheGivenFileAndOffersTheFileTypesInOrder) {
       GtkFileFilterInfo info{};
       info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
       info.display_name = name;
-      if (list != nullptr && gtk_file_filter_filter(GTK_FILE_FILTER(list->data), &info)) shownByTheFirst.push_back(name);
+      if (list != nullptr && gtk_file_filter_filter(GTK_FILE_FILTER(list->data), &info))
+        shownByTheFirst.push_back(name);
     }
     g_slist_free(list);
     gtk_dialog_response(GTK_DIALOG(shown), GTK_RESPONSE_ACCEPT);

@@ -30,8 +30,7 @@ protected:
     event->scroll.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(WebViewWidget())));
     event->scroll.direction = direction;
     event->scroll.state = state;
-    gdk_event_set_device(event.get(),
-                         gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    gdk_event_set_device(event.get(), gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
     gtk_widget_event(WebViewWidget(), event.get());
   }
 };
@@ -48,7 +47,8 @@ TEST_F(ControllerTest, BoundsPlaceTheWebViewInTheLayout) {
   EXPECT_TRUE(RunUntil([&] {
     gtk_widget_get_allocation(view, &allocation);
     return allocation.x == 20 && allocation.y == 10 && allocation.width == 300 && allocation.height == 200;
-  })) << allocation.x << "," << allocation.y << " " << allocation.width << "x" << allocation.height;
+  })) << allocation.x
+      << "," << allocation.y << " " << allocation.width << "x" << allocation.height;
 
   bool visible = false;
   ASSERT_EQ(FController->get_IsVisible(visible), S_OK);
@@ -139,11 +139,11 @@ TEST_F(ControllerTest, AcceleratorKeysReachTheHostBeforeThePage) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].Kind, TKeyEventKind::KeyDown);
   EXPECT_EQ(seen[0].VirtualKey, std::uint32_t('S'));
-  EXPECT_EQ(seen[0].LParam & 0xFFFF, 1u);                     // repeat count
-  EXPECT_EQ((seen[0].LParam >> 16) & 0xFF, 0x1Fu);            // the scan code of S
-  EXPECT_EQ(seen[0].LParam >> 30, 0u);                        // was up, going down
+  EXPECT_EQ(seen[0].LParam & 0xFFFF, 1u);           // repeat count
+  EXPECT_EQ((seen[0].LParam >> 16) & 0xFF, 0x1Fu);  // the scan code of S
+  EXPECT_EQ(seen[0].LParam >> 30, 0u);              // was up, going down
   EXPECT_EQ(seen[1].Kind, TKeyEventKind::KeyUp);
-  EXPECT_EQ(seen[1].LParam >> 30, 3u);                        // was down, going up
+  EXPECT_EQ(seen[1].LParam >> 30, 3u);  // was down, going up
 
   SendKey(FWindow.get(), GDK_KEY_f, GDK_MOD1_MASK, true);
   ASSERT_EQ(seen.size(), 3u);
@@ -180,8 +180,8 @@ TEST_F(ControllerTest, CapturePreviewEncodesTheVisiblePage) {
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(static_cast<int>(test.Format));
-    const auto image = std::make_shared<std::pair<HRESULT, std::vector<std::uint8_t>>>(
-        E_PENDING_RESULT, std::vector<std::uint8_t>());
+    const auto image =
+        std::make_shared<std::pair<HRESULT, std::vector<std::uint8_t>>>(E_PENDING_RESULT, std::vector<std::uint8_t>());
     ASSERT_EQ(FWebView->CapturePreview(test.Format,
                                        [image](HRESULT result, const std::vector<std::uint8_t>& bytes) {
                                          *image = {result, bytes};

@@ -27,8 +27,10 @@ constexpr const char* kPage = R"(<!doctype html><title>loading</title>
 class TBrowserWindow {
 public:
   explicit TBrowserWindow(IEngineLoader& loader)
-      : FWindow(gtk_window_new(GTK_WINDOW_TOPLEVEL)), FBox(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)),
-        FControlWindow(FBox), Browser(loader, FQueue) {
+      : FWindow(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+        FBox(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)),
+        FControlWindow(FBox),
+        Browser(loader, FQueue) {
     gtk_window_set_default_size(GTK_WINDOW(FWindow.get()), 640, 480);
     gtk_container_add(GTK_CONTAINER(FWindow.get()), FBox);
     gtk_widget_show_all(FWindow.get());

@@ -16,7 +16,7 @@ TEST(EngineModuleTest, LoadsOnceAndAfterAFailedAttempt) {
   EXPECT_EQ(loader.Load("/nonexistent/libvelarin-engine.so"), nullptr);
   IEngineModule* module = loader.Load(VELARIN_ENGINE_MODULE_PATH);
   ASSERT_NE(module, nullptr);
-  EXPECT_EQ(module, EngineModule());  // one module object per loaded library
+  EXPECT_EQ(module, EngineModule());                                    // one module object per loaded library
   EXPECT_EQ(loader.Load("/nonexistent/libvelarin-engine.so"), module);  // kept for the process
 }
 
@@ -75,7 +75,8 @@ TEST(EngineModuleTest, ControllerCompletesLaterAndRefusesParentsThatAreNoContain
   const auto created = std::make_shared<std::shared_ptr<IBrowserController>>();
   const auto done = std::make_shared<bool>(false);
   ASSERT_EQ(environment->CreateCoreWebView2Controller(
-                box, [created, done](HRESULT result, std::shared_ptr<IBrowserController> controller) {
+                box,
+                [created, done](HRESULT result, std::shared_ptr<IBrowserController> controller) {
                   EXPECT_EQ(result, S_OK);
                   *created = std::move(controller);
                   *done = true;

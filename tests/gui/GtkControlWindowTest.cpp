@@ -30,11 +30,12 @@ protected:
   void AddAccelerator(guint keyval, GdkModifierType modifiers) {
     GtkAccelGroup* group = gtk_accel_group_new();
     gtk_window_add_accel_group(GTK_WINDOW(FWindow.get()), group);
-    GClosure* closure = g_cclosure_new(G_CALLBACK(+[](GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer count) {
-                                         ++*static_cast<int*>(count);
-                                         return TRUE;
-                                       }),
-                                       &FActivations, nullptr);
+    GClosure* closure =
+        g_cclosure_new(G_CALLBACK(+[](GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer count) {
+                         ++*static_cast<int*>(count);
+                         return TRUE;
+                       }),
+                       &FActivations, nullptr);
     gtk_accel_group_connect(group, keyval, modifiers, GTK_ACCEL_VISIBLE, closure);
     g_object_unref(group);
   }
@@ -123,11 +124,10 @@ TEST_F(GtkControlWindowTest, ShortcutsOfTheToplevelRunFromKeyMessages) {
   // Asked while the key press is handled, the control window uses that event with its modifiers.
   bool shortcut = false;
   const gulong handler = g_signal_connect(
-      FWindow.get(), "key-press-event",
-      G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, gpointer self) -> gboolean {
+      FWindow.get(), "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, gpointer self) -> gboolean {
         auto* test = static_cast<GtkControlWindowTest*>(self);
         test->FLastAnswer = test->FControlWindow->IsShortcut(TKeyEventKind::KeyDown, 'S',
-                                                            static_cast<std::int32_t>(event->hardware_keycode));
+                                                             static_cast<std::int32_t>(event->hardware_keycode));
         return TRUE;
       }),
       this);

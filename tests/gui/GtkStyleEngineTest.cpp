@@ -33,8 +33,8 @@ TPixel ToPixel(const GdkRGBA& color) {
 std::pair<TPixel, TPixel> StyleColors(GtkWidget* widget) {
   GtkStyleContext* context = gtk_widget_get_style_context(widget);
   GdkRGBA* background = nullptr;
-  gtk_style_context_get(context, gtk_style_context_get_state(context), GTK_STYLE_PROPERTY_BACKGROUND_COLOR,
-                        &background, nullptr);
+  gtk_style_context_get(context, gtk_style_context_get_state(context), GTK_STYLE_PROPERTY_BACKGROUND_COLOR, &background,
+                        nullptr);
   GdkRGBA text;
   gtk_style_context_get_color(context, gtk_style_context_get_state(context), &text);
   const TPixel backgroundPixel = ToPixel(*background);
@@ -116,9 +116,7 @@ protected:
   }
 
   // The backgrounds of the dialog and the menu bar.
-  std::vector<TPixel> StyledColors() {
-    return {StyleColors(FDialog.get()).first, StyleColors(FMenuBar.get()).first};
-  }
+  std::vector<TPixel> StyledColors() { return {StyleColors(FDialog.get()).first, StyleColors(FMenuBar.get()).first}; }
   // The menu's window and the menu behind its items, and an item's text.
   std::vector<TPixel> MenuColors() {
     return {StyleColors(gtk_widget_get_toplevel(FMenu.get())).first, StyleColors(FMenu.get()).first,

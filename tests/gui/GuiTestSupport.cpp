@@ -83,9 +83,8 @@ void BrowserFixture::SetUp() {
     const auto file = FFiles.find(uri);
     if (file == FFiles.end()) return;
     std::shared_ptr<IWebResourceResponse> response;
-    ASSERT_EQ(environment->CreateWebResourceResponse(file->second.first, 200, "OK",
-                                                     "Content-Type: " + file->second.second + "; charset=utf-8",
-                                                     response),
+    ASSERT_EQ(environment->CreateWebResourceResponse(
+                  file->second.first, 200, "OK", "Content-Type: " + file->second.second + "; charset=utf-8", response),
               S_OK);
     ASSERT_EQ(args.put_Response(response), S_OK);
   });
@@ -123,9 +122,10 @@ bool BrowserFixture::TitleBecomes(const std::string& title) {
 
 BrowserFixture::TScriptResult BrowserFixture::Evaluate(const std::string& script) {
   const auto outcome = std::make_shared<TScriptResult>();
-  EXPECT_EQ(FWebView->ExecuteScript(script, [outcome](HRESULT result, const std::string& json) {
-    *outcome = {result, json};
-  }),
+  EXPECT_EQ(FWebView->ExecuteScript(script,
+                                    [outcome](HRESULT result, const std::string& json) {
+                                      *outcome = {result, json};
+                                    }),
             S_OK);
   EXPECT_TRUE(RunUntil([&] { return outcome->Result != E_PENDING_RESULT; })) << "no completion for " << script;
   return *outcome;

@@ -8,8 +8,7 @@ guint16 KeycodeOf(guint keyval) {
   GdkKeymapKey* keys = nullptr;
   gint count = 0;
   guint16 keycode = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
-                                        &count) &&
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys, &count) &&
       count > 0) {
     keycode = static_cast<guint16>(keys[0].keycode);
   }

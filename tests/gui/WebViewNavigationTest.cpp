@@ -94,9 +94,8 @@ TEST_F(WebViewNavigationTest, AFileNobodyAnswersFailsOnceWithoutHanging) {
     ++completions;
     args.get_IsSuccess(success);
   });
-  TScopedHandler<IContentLoadingEventArgs> loading(FWebView->ContentLoading(), [&](auto& args) {
-    args.get_IsErrorPage(errorPageLoaded);
-  });
+  TScopedHandler<IContentLoadingEventArgs> loading(FWebView->ContentLoading(),
+                                                   [&](auto& args) { args.get_IsErrorPage(errorPageLoaded); });
   ASSERT_EQ(FWebView->Navigate("file:///missing.html"), S_OK);
   // The built-in error page is on by default: WebKit shows it after the failure.
   ASSERT_TRUE(RunUntil([&] { return completions > 0 && errorPageLoaded; }));
@@ -156,8 +155,7 @@ TEST_F(WebViewNavigationTest, StringsAndHistoryNavigate) {
   EXPECT_FALSE(canGoForward);
 
   bool done = false;
-  TScopedHandler<INavigationCompletedEventArgs> completed(FWebView->NavigationCompleted(),
-                                                          [&](auto&) { done = true; });
+  TScopedHandler<INavigationCompletedEventArgs> completed(FWebView->NavigationCompleted(), [&](auto&) { done = true; });
   ASSERT_EQ(FWebView->GoBack(), S_OK);
   ASSERT_TRUE(RunUntil([&] { return done; }));
   std::string uri;

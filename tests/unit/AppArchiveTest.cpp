@@ -67,8 +67,8 @@ TEST(AppArchive, LookupFoldsAsciiLettersOnly) {
       {"app/index.html", true},
       {"APP/Index.HTML", true},
       {"VLR.INI", true},
-      {"app/CAF\xC3\xA9.HTML", true},       // the ASCII letters fold, é stays
-      {"app/caf\xC3\x89.html", false},      // É is not folded to é
+      {"app/CAF\xC3\xA9.HTML", true},   // the ASCII letters fold, é stays
+      {"app/caf\xC3\x89.html", false},  // É is not folded to é
       {"app\\index.html", false},
       {"/app/index.html", false},
       {"./app/index.html", false},

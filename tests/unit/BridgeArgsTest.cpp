@@ -18,7 +18,7 @@ TEST(BridgeArgs, ReadArgTextGivesScalarsAsTextAndDefaultsForMissingOrNull) {
     const char* Key;
     std::string Expected;
   } cases[] = {
-      {"text", "a \"b\""}, {"half", "1.5"},  {"id", "10002"},    {"negative", "-3"}, {"yes", "true"},
+      {"text", "a \"b\""}, {"half", "1.5"},  {"id", "10002"},     {"negative", "-3"}, {"yes", "true"},
       {"no", "false"},     {"none", "dflt"}, {"missing", "dflt"}, {"empty", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadArgText(kData, c.Key, "dflt"), c.Expected) << c.Key;
@@ -64,7 +64,10 @@ TEST(BridgeArgs, MessagesParseLikeTheLibraryParser) {
   for (const char* text : {
            R"({"id": 30003, "uuid": "u", "data": {"filePath": "a\u00e9\n.txt", "contents": "x", "n": [1, -2, 3.5, true,
                null, {"k": [[], {}]}, "s"], "dup": 1, "dup": 2}})",
-           R"("vlr-webbrowser-clicked")", "[]", "18446744073709551615", " null ",
+           R"("vlr-webbrowser-clicked")",
+           "[]",
+           "18446744073709551615",
+           " null ",
        }) {
     EXPECT_EQ(ParseBridgeMessageJson(text), json::parse(text)) << text;
   }
@@ -80,15 +83,15 @@ TEST(BridgeArgs, LoneSurrogateEscapesAreReadAsReplacementsButKeptInTheUuid) {
     json Expected;
   };
   const std::vector<TCase> cases = {
-      {R"({"uuid": "\ud83d", "data": {"x": "\ud83d"}})",
-       json{{"uuid", "\xED\xA0\xBD"}, {"data", {{"x", kR}}}}},
+      {R"({"uuid": "\ud83d", "data": {"x": "\ud83d"}})", json{{"uuid", "\xED\xA0\xBD"}, {"data", {{"x", kR}}}}},
       // A pair is one character; low before high is no pair; a real U+FFFD keeps its place.
       {R"({"data": ["a\uDC00b", "\ud83d\ude00", "\uFFFD\u00e9"], "uuid": "\ude00\uFFFD\ud83d\n\ud800"})",
        json{{"data", {std::string("a") + kR + "b", "\xF0\x9F\x98\x80", std::string(kR) + "\xC3\xA9"}},
             {"uuid", "\xED\xB8\x80\xEF\xBF\xBD\xED\xA0\xBD\n\xED\xA0\x80"}}},
       // Keys count as strings, in the order they are written; only the top-level uuid keeps them.
       {R"({"k\ud83d": "\u00e9", "x": {"uuid": "caf\u00e9\udfff"}, "uuid": "u\udbff"})",
-       json{{std::string("k") + kR, "\xC3\xA9"}, {"x", {{"uuid", std::string("caf\xC3\xA9") + kR}}},
+       json{{std::string("k") + kR, "\xC3\xA9"},
+            {"x", {{"uuid", std::string("caf\xC3\xA9") + kR}}},
             {"uuid", "u\xED\xAF\xBF"}}},
       {R"(["\ud83d"])", json::array({kR})},
   };

@@ -30,9 +30,16 @@ TEST_F(BridgeDispatch, IdIsReadByTheIntegerRuleAndUnknownOrNonIntegerIdsAreIgnor
 
 TEST_F(BridgeDispatch, MalformedMessagesGetNoReplyAndOneLineOnStandardError) {
   for (const char* message : {
-           "not json", R"("a string")", "[1,2]", "42", R"({"uuid": "u", "data": {}})", R"({"id": 10001, "data": {}})",
-           R"({"id": 10001, "uuid": "u"})", R"({"id": 10001, "uuid": "u", "data": []})",
-           R"({"id": 10001, "uuid": "u", "data": "x"})", R"({"id": {}, "uuid": "u", "data": {}})",
+           "not json",
+           R"("a string")",
+           "[1,2]",
+           "42",
+           R"({"uuid": "u", "data": {}})",
+           R"({"id": 10001, "data": {}})",
+           R"({"id": 10001, "uuid": "u"})",
+           R"({"id": 10001, "uuid": "u", "data": []})",
+           R"({"id": 10001, "uuid": "u", "data": "x"})",
+           R"({"id": {}, "uuid": "u", "data": {}})",
            R"({"id": 10001, "uuid": ["u"], "data": {}})",
            // an argument of the wrong type inside a handler
            R"({"id": 60006, "uuid": "u", "data": {"title": {"a": 1}}})",

@@ -53,11 +53,15 @@ TEST_F(BridgeFileCalls, FolderGettersGiveTheFileSystemFolders) {
 TEST_F(BridgeFileCalls, WriteTextFileCreatesFoldersAndReplacesTheFile) {
   const std::string path = Module.AppDirPath + "notes/day/a.txt";
   EXPECT_EQ(Result(30003, {{"filePath", "notes/day/a.txt"}, {"contents", "a\nb"}}), true);
-  EXPECT_EQ(ReadFileBytes(path), "\xEF\xBB\xBF" "a\r\nb\r\n");
+  EXPECT_EQ(ReadFileBytes(path),
+            "\xEF\xBB\xBF"
+            "a\r\nb\r\n");
   EXPECT_EQ(Result(30003, {{"filePath", path}}), true);
   EXPECT_EQ(ReadFileBytes(path), "\xEF\xBB\xBF");
   EXPECT_EQ(Result(30003, {{"filePath", path}, {"contents", 12}}), true);
-  EXPECT_EQ(ReadFileBytes(path), "\xEF\xBB\xBF" "12\r\n");
+  EXPECT_EQ(ReadFileBytes(path),
+            "\xEF\xBB\xBF"
+            "12\r\n");
 }
 
 TEST_F(BridgeFileCalls, WriteFailuresAnswerTheErrorTextAndChangeNothing) {
@@ -119,8 +123,7 @@ TEST_F(BridgeFileCalls, DialogsGetTheirOptionsAndCancellingAnswersEmptyText) {
   ASSERT_EQ(OpenDialog->Shown.size(), 1u);
   EXPECT_EQ(OpenDialog->Shown[0].FileName, "/home/ann/start.png");
   EXPECT_EQ(OpenDialog->Shown[0].Title, "Open file");
-  EXPECT_EQ(OpenDialog->Shown[0].FileTypes,
-            (std::vector<TFileTypeItem>{{"Images", "*.png"}, {"All", "*.*"}}));
+  EXPECT_EQ(OpenDialog->Shown[0].FileTypes, (std::vector<TFileTypeItem>{{"Images", "*.png"}, {"All", "*.*"}}));
   EXPECT_FALSE(OpenDialog->Shown[0].OverwritePrompt);
 
   const json saveArgs = {{"title", "Export"}, {"fileTypes", "Images|*.png|x;;Text|*.txt;|"}, {"overwritePrompt", true}};

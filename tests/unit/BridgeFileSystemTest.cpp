@@ -189,9 +189,8 @@ TEST_F(BridgeFileSystemTest, FailedRenameRemovesTheTemporaryFileAndCannotBeRetri
   replacement->Write("data");
   fs::create_directory(path);  // takes the name before Commit
   const std::string expected = ErrorText("replace", path, EISDIR);
-  for (const auto& call : std::vector<std::function<void()>>{[&] { replacement->Commit(); },
-                                                             [&] { replacement->Write("more"); },
-                                                             [&] { replacement->Commit(); }}) {
+  for (const auto& call : std::vector<std::function<void()>>{
+           [&] { replacement->Commit(); }, [&] { replacement->Write("more"); }, [&] { replacement->Commit(); }}) {
     try {
       call();
       ADD_FAILURE() << "no error";
@@ -210,9 +209,9 @@ struct TEntryCase {
 
 TEST_F(BridgeFileSystemTest, FilesAndFoldersAreToldApartThroughLinks) {
   const std::vector<TEntryCase> cases = {
-      {"file", true, false, true},          {"folder", false, true, false},
-      {"link-to-file", true, false, true},  {"link-to-folder", false, true, false},
-      {"dangling", false, false, true},     {"missing", false, false, false},
+      {"file", true, false, true},         {"folder", false, true, false},
+      {"link-to-file", true, false, true}, {"link-to-folder", false, true, false},
+      {"dangling", false, false, true},    {"missing", false, false, false},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const TEntryCase& c = cases[i];
@@ -253,11 +252,15 @@ TEST_F(BridgeFileSystemTest, ReadsOnlyRegularFilesUpToTheLimit) {
     std::optional<std::string> Expected;
   };
   const std::vector<TCase> cases = {
-      {(FRoot / "small").string(), "abc"},   {(FRoot / "at-limit").string(), "12345678"},
-      {(FRoot / "link").string(), "abc"},    {(FRoot / "over-limit").string(), std::nullopt},
-      {(FRoot / "huge").string(), std::nullopt}, {(FRoot / "folder").string(), std::nullopt},
+      {(FRoot / "small").string(), "abc"},
+      {(FRoot / "at-limit").string(), "12345678"},
+      {(FRoot / "link").string(), "abc"},
+      {(FRoot / "over-limit").string(), std::nullopt},
+      {(FRoot / "huge").string(), std::nullopt},
+      {(FRoot / "folder").string(), std::nullopt},
       // A named pipe without a writer must not hold the caller, and a device never ends.
-      {(FRoot / "fifo").string(), std::nullopt}, {"/dev/zero", std::nullopt},
+      {(FRoot / "fifo").string(), std::nullopt},
+      {"/dev/zero", std::nullopt},
       {(FRoot / "missing").string(), std::nullopt},
   };
   for (const TCase& c : cases) EXPECT_EQ(FFileSystem.ReadFileBytes(c.Path, kLimit), c.Expected) << c.Path;
@@ -277,13 +280,20 @@ struct TMaskCase {
 
 TEST(FileMaskTest, MasksMatchLikeDesktopDialogs) {
   const std::vector<TMaskCase> cases = {
-      {"*.png", "photo.png", true},       {"*.png", "A.PNG", true},
-      {"*.PNG", "a.png", true},           {"*.png", "a.png.txt", false},
-      {"*.*", "README", true},            {"*", "README", true},
-      {"*.htm; *.html", "index.HTML", true}, {"*.htm;*.html", "index.xhtml", false},
-      {"data?.csv", "data1.csv", true},   {"data?.csv", "data10.csv", false},
-      {"été*", "ÉTÉ 2024.txt", true},     {"*.txt", "notes.text", false},
-      {"", "anything", true},             {" ; ", "anything", true},
+      {"*.png", "photo.png", true},
+      {"*.png", "A.PNG", true},
+      {"*.PNG", "a.png", true},
+      {"*.png", "a.png.txt", false},
+      {"*.*", "README", true},
+      {"*", "README", true},
+      {"*.htm; *.html", "index.HTML", true},
+      {"*.htm;*.html", "index.xhtml", false},
+      {"data?.csv", "data1.csv", true},
+      {"data?.csv", "data10.csv", false},
+      {"été*", "ÉTÉ 2024.txt", true},
+      {"*.txt", "notes.text", false},
+      {"", "anything", true},
+      {" ; ", "anything", true},
       {"*.png", "", false},
   };
   for (const TMaskCase& c : cases) {

@@ -16,8 +16,13 @@ TEST(BridgeFormats, ZoomFactorIsShortestGeneralFormWithTheGivenSeparator) {
     const char* Separator;
     const char* Expected;
   } cases[] = {
-      {1.0, ".", "1"},        {1.5, ".", "1.5"},       {1.25, ",", "1,25"},     {0.1 + 0.2, ".", "0.3"},
-      {1.0 / 3, ",", "0,333333333333333"}, {0.00001, ".", "1e-05"}, {250, ",", "250"},
+      {1.0, ".", "1"},
+      {1.5, ".", "1.5"},
+      {1.25, ",", "1,25"},
+      {0.1 + 0.2, ".", "0.3"},
+      {1.0 / 3, ",", "0,333333333333333"},
+      {0.00001, ".", "1e-05"},
+      {250, ",", "250"},
       {1.25, "\u066B", "1\u066B25"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatZoomFactor(c.Value, c.Separator), c.Expected) << c.Value;
@@ -73,8 +78,8 @@ TEST(BridgeFormats, Base64FollowsTheFixedRule) {
       {"aGVsbG8=", "hello"},
       {"aGVsbG8h", "hello!"},
       {"aGVsbA==", "hell"},
-      {"aGVsbA==aGk", "hell"},                           // "==" ends the last full group
-      {"aGk=aGk=", std::string("hi\0hi", 5)},            // "=" elsewhere decodes as zero bits
+      {"aGVsbA==aGk", "hell"},                 // "==" ends the last full group
+      {"aGk=aGk=", std::string("hi\0hi", 5)},  // "=" elsewhere decodes as zero bits
       {"+/+/", "\xFB\xFF\xBF"},
       {"aG\nk", "\x68\x60\x24"},  // not skipped: counts as "A"
       {"====", std::string(1, '\0')},

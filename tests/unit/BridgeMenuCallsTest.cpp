@@ -74,9 +74,11 @@ TEST_F(BridgeMenuCalls, FailuresReplyTheirTextAndLeaveTheBarEmpty) {
       {kSetItems, {{"items", R"([{"id": 1, "caption": {}}])"}}, "Wrong menu item JSON"},
       {kSetItems, {{"items", R"([{"id": 1, "caption": "A", "items": null}])"}}, "Wrong menu item JSON"},
       // Entries built before the fault go too, and the rest is not built: one reply only.
-      {kSetItems, {{"items", R"([{"id": 1, "caption": "A"}, {"id": 2}, {"id": 3, "caption": "C"}])"}},
+      {kSetItems,
+       {{"items", R"([{"id": 1, "caption": "A"}, {"id": 2}, {"id": 3, "caption": "C"}])"}},
        "Wrong menu item JSON"},
-      {kSetItems, {{"items", R"([{"id": 1, "caption": "A", "items": [{"id": 2, "items": 3}]}])"}},
+      {kSetItems,
+       {{"items", R"([{"id": 1, "caption": "A", "items": [{"id": 2, "items": 3}]}])"}},
        "Wrong menu item JSON"},
       {kSetItems, {{"items", json::array({deep}).dump()}}, "Wrong menu item JSON"},
       {kUpdateItem, json::object(), "Missing item ID"},
@@ -118,8 +120,8 @@ TEST_F(BridgeMenuCalls, EnabledTakesBooleanWordsAndNumbers) {
     std::optional<bool> Enabled;  // nothing: no reply
   };
   const TCase cases[] = {
-      {true, true}, {false, false}, {"FALSE", false}, {"True", true}, {"0", false}, {5, true},
-      {"0x10", true}, {"", true}, {"maybe", std::nullopt}, {1.5, std::nullopt},
+      {true, true}, {false, false}, {"FALSE", false}, {"True", true},          {"0", false},
+      {5, true},    {"0x10", true}, {"", true},       {"maybe", std::nullopt}, {1.5, std::nullopt},
   };
   for (const TCase& c : cases) {
     Browser.Posted.clear();

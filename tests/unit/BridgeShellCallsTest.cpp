@@ -16,8 +16,7 @@ TEST_F(BridgeShellCalls, ExecuteAndExploreReplyTrueOrTheTrimmedReason) {
   EXPECT_EQ(Result(70001, {{"filePath", "/opt/app/run"}, {"arguments", "-x \"a b\""}}), true);
   EXPECT_EQ(Result(70002, {{"filePath", "/home/ann/My Files/a.txt"}}), true);
   EXPECT_EQ(Result(70001, {{"filePath", "https://example.org/"}}), true);
-  EXPECT_EQ(Shell.Calls, (std::vector<std::string>{"exec /opt/app/run | -x \"a b\"",
-                                                   "explore /home/ann/My Files/a.txt",
+  EXPECT_EQ(Shell.Calls, (std::vector<std::string>{"exec /opt/app/run | -x \"a b\"", "explore /home/ann/My Files/a.txt",
                                                    "exec https://example.org/ | "}));
 
   Shell.Accept = false;

@@ -26,11 +26,9 @@ TEST_F(BridgeThemeCalls, TheListIsSortedAndTheSystemLookIsActiveAtStart) {
 
 TEST_F(BridgeThemeCalls, SetThemeAnswersWhetherTheExactNameIsNowActive) {
   const std::vector<std::pair<json, bool>> steps = {
-      {{{"name", "Windows10 Dark"}}, true},
-      {{{"name", "Windows10 Dark"}}, true},   // already active
-      {{{"name", "obsidian"}}, false},        // switches, but the name is spelled differently
-      {{{"name", "No Such Style"}}, false},
-      {json::object(), false},
+      {{{"name", "Windows10 Dark"}}, true}, {{{"name", "Windows10 Dark"}}, true},  // already active
+      {{{"name", "obsidian"}}, false},  // switches, but the name is spelled differently
+      {{{"name", "No Such Style"}}, false}, {json::object(), false},
       {{{"name", nullptr}}, false},
   };
   std::vector<std::string> activeAfter;

@@ -53,10 +53,9 @@ TEST(ConsoleMessageTest, TheEngineGivesTheApplicationsAddressesBack) {
       R"("stackTrace":{"callFrames":[{"url":"vlr-app://app/c.js"},{"url":"https://example.com/d.js"}]}}}})");
   ASSERT_TRUE(event);
   EXPECT_EQ(event->Name, "Runtime.exceptionThrown");
-  EXPECT_EQ(event->ParametersJson,
-            R"({"exceptionDetails":{"stackTrace":{"callFrames":[{"url":"file:///c.js"},)"
-            R"({"url":"https://example.com/d.js"}]},)"
-            R"("url":"file:///a%20b.js"}})");
+  EXPECT_EQ(event->ParametersJson, R"({"exceptionDetails":{"stackTrace":{"callFrames":[{"url":"file:///c.js"},)"
+                                   R"({"url":"https://example.com/d.js"}]},)"
+                                   R"("url":"file:///a%20b.js"}})");
   for (const char* other : {R"({"method":"Page.navigate","params":{}})", R"({"method":"Runtime.consoleAPICalled"})",
                             R"(["Runtime.consoleAPICalled",{}])", "{"}) {
     EXPECT_FALSE(engine::ReadConsoleMessage(other)) << other;

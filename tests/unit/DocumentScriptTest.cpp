@@ -52,7 +52,9 @@ TEST(DocumentScript, DecodesTheAuthorsEntryCharacterByCharacter) {
       {"// caf\xE9\nrun();", "// caf\xEF\xBF\xBD\nrun();"},
       {"x\xE2\x82;y", "x\xEF\xBF\xBD\xEF\xBF\xBD;y"},
       // A NUL byte is a character like any other, not the end of the script.
-      {std::string("// a\0b\nrun();", 13), "// a\xEF\xBF\xBD" "b\nrun();"},
+      {std::string("// a\0b\nrun();", 13),
+       "// a\xEF\xBF\xBD"
+       "b\nrun();"},
       {std::string("\0\0", 2), "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"", ""},
   };

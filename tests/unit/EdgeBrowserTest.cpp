@@ -43,10 +43,12 @@ protected:
 };
 
 const std::vector<std::string> kWebViewEvents = {
-    "NavigationStarting",  "NavigationCompleted",     "SourceChanged",        "HistoryChanged",
-    "ContentLoading",      "DocumentTitleChanged",    "NewWindowRequested",   "FrameNavigationStarting",
-    "FrameNavigationCompleted", "WebResourceRequested", "ScriptDialogOpening", "PermissionRequested",
-    "ProcessFailed",       "WebMessageReceived",      "ContainsFullScreenElementChanged", "WindowCloseRequested"};
+    "NavigationStarting",   "NavigationCompleted",     "SourceChanged",
+    "HistoryChanged",       "ContentLoading",          "DocumentTitleChanged",
+    "NewWindowRequested",   "FrameNavigationStarting", "FrameNavigationCompleted",
+    "WebResourceRequested", "ScriptDialogOpening",     "PermissionRequested",
+    "ProcessFailed",        "WebMessageReceived",      "ContainsFullScreenElementChanged",
+    "WindowCloseRequested"};
 
 std::vector<std::string> Prefixed(const std::string& prefix, const std::vector<std::string>& names) {
   std::vector<std::string> result;
@@ -106,8 +108,8 @@ TEST_F(EdgeBrowserTest, CloseWebViewRemovesEveryHandlerAndLeavesTheStateForANewC
   std::vector<std::string> webViewOrder = kWebViewEvents;
   std::swap(webViewOrder[14], webViewOrder[15]);  // WindowCloseRequested goes before ContainsFullScreen...
   std::vector<std::string> expected = Prefixed("-", webViewOrder);
-  for (const char* entry : {"-AcceleratorKeyPressed", "-GotFocus", "-LostFocus", "-MoveFocusRequested",
-                            "-ZoomFactorChanged", "Close"}) {
+  for (const char* entry :
+       {"-AcceleratorKeyPressed", "-GotFocus", "-LostFocus", "-MoveFocusRequested", "-ZoomFactorChanged", "Close"}) {
     expected.push_back(entry);
   }
   EXPECT_EQ(Engine.Log.Entries(), expected);
@@ -147,9 +149,13 @@ TEST_F(EdgeBrowserTest, CreationFailuresAreReportedFromTheQueue) {
       {.Name = "controller failed", .ControllerResult = E_OUTOFMEMORY, .Expected = E_OUTOFMEMORY},
       {.Name = "no web view", .WebViewResult = E_NOINTERFACE, .Expected = E_NOINTERFACE},
       {.Name = "no settings", .SettingsResult = E_UNEXPECTED, .Expected = E_UNEXPECTED},
-      {.Name = "controller failed, no handler", .ControllerResult = E_ABORT, .HandlerAssigned = false,
+      {.Name = "controller failed, no handler",
+       .ControllerResult = E_ABORT,
+       .HandlerAssigned = false,
        .Expected = E_ABORT},
-      {.Name = "no settings, no handler", .SettingsResult = E_NOINTERFACE, .HandlerAssigned = false,
+      {.Name = "no settings, no handler",
+       .SettingsResult = E_NOINTERFACE,
+       .HandlerAssigned = false,
        .Expected = E_NOINTERFACE},
   };
   for (const TCase& c : cases) {
@@ -316,7 +322,9 @@ TEST_F(EdgeBrowserTest, CompletionsArrivingAfterDestructionAreIgnored) {
          CreateWebView(e, b);
          b.CapturePreview(captured, TPreviewFormat::PNG);
        },
-       [](TFakeEngine& e) { e.WebView->CaptureCompleted(S_OK, {1, 2, 3}); }},
+       [](TFakeEngine& e) {
+         e.WebView->CaptureCompleted(S_OK, {1, 2, 3});
+       }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -661,8 +669,8 @@ TEST_F(EdgeBrowserTest, EngineEventsRaiseTheControlsEventsWithTheirValues) {
   unreadable.ReadResult = E_FAIL;
   Engine.WebView->NavigationCompletedEvent.Raise(unreadable);
   Engine.WebView->FrameNavigationCompletedEvent.Raise(failed);  // OnFrameNavigationCompleted unassigned
-  EXPECT_EQ(navigations, (std::vector<std::pair<bool, TWebErrorStatus>>{
-                             {false, TWebErrorStatus::HostNameNotResolved}, {false, TWebErrorStatus::Unknown}}));
+  EXPECT_EQ(navigations, (std::vector<std::pair<bool, TWebErrorStatus>>{{false, TWebErrorStatus::HostNameNotResolved},
+                                                                        {false, TWebErrorStatus::Unknown}}));
 
   std::vector<std::string> titles;
   Browser->OnDocumentTitleChanged = [&](TCustomEdgeBrowser&, const std::string& title) { titles.push_back(title); };

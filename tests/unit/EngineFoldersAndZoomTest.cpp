@@ -28,9 +28,9 @@ TEST(EngineZoomLevelsTest, StepsThroughTheLevelsAndStopsAtTheEnds) {
     double Next;
   };
   const std::vector<TCase> cases = {
-      {1.0, true, 1.1},   {1.0, false, 0.9},  {1.1, true, 1.25}, {0.9, false, 0.8},
-      {1.05, true, 1.1},  {1.05, false, 1.0}, {1.0004, true, 1.1}, {0.25, false, 0.25},
-      {5.0, true, 5.0},   {7.0, false, 5.0},  {0.1, true, 0.25}, {4.0, true, 5.0},
+      {1.0, true, 1.1},  {1.0, false, 0.9},  {1.1, true, 1.25},   {0.9, false, 0.8},
+      {1.05, true, 1.1}, {1.05, false, 1.0}, {1.0004, true, 1.1}, {0.25, false, 0.25},
+      {5.0, true, 5.0},  {7.0, false, 5.0},  {0.1, true, 0.25},   {4.0, true, 5.0},
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(std::to_string(test.Factor) + (test.ZoomIn ? " in" : " out"));

@@ -31,8 +31,8 @@ TEST(EngineHeaderLinesTest, ParsesNameValueLines) {
 }
 
 TEST(EngineHeaderLinesTest, RejectsMalformedLines) {
-  for (const std::string text : {"Content-Type text/html", ": value", "Bad Name: x", "A: 1\r\nno colon",
-                                 "A: 1\rB: 2", "A: x\r\r\n"}) {
+  for (const std::string text :
+       {"Content-Type text/html", ": value", "Bad Name: x", "A: 1\r\nno colon", "A: 1\rB: 2", "A: x\r\r\n"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(ParseHeaderLines(text).has_value());
   }

@@ -13,8 +13,14 @@ namespace {
 
 TEST(EngineJsonTextTest, StringLiteralsRoundTripAnyText) {
   const std::vector<std::string> texts = {
-      "", "plain", "quote \" backslash \\ slash /", "line\nbreak\ttab\r", std::string("nul\0byte", 8),
-      "</script><script>alert(1)</script>", "\xE2\x80\xA8 separators \xE2\x80\xA9", "ünïcödé ✓",
+      "",
+      "plain",
+      "quote \" backslash \\ slash /",
+      "line\nbreak\ttab\r",
+      std::string("nul\0byte", 8),
+      "</script><script>alert(1)</script>",
+      "\xE2\x80\xA8 separators \xE2\x80\xA9",
+      "ünïcödé ✓",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
@@ -23,7 +29,11 @@ TEST(EngineJsonTextTest, StringLiteralsRoundTripAnyText) {
     EXPECT_EQ(literal.find('\n'), std::string::npos);
   }
   // Invalid UTF-8 cannot go into a literal as it is.
-  EXPECT_EQ(nlohmann::json::parse(JsonStringLiteral("a\xFF" "b")).get<std::string>(), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(nlohmann::json::parse(JsonStringLiteral("a\xFF"
+                                                    "b"))
+                .get<std::string>(),
+            "a\xEF\xBF\xBD"
+            "b");
 }
 
 TEST(EngineJsonTextTest, TellsJsonAndStringValues) {

@@ -23,9 +23,9 @@ TEST(ErrorPage, LoadFailureAddressesCarryAnyAddressAndReasonBack) {
     EXPECT_EQ(failure->Uri, failed);
     EXPECT_EQ(failure->What, "It & failed?");
   }
-  for (const char* other : {"file:///index.html", "file:///velarin:load-failed?what=x",
-                            "file:///velarin:load-failed?what=%zz&address=a",
-                            "file:///velarin:load-failed?what=x&address=%"}) {
+  for (const char* other :
+       {"file:///index.html", "file:///velarin:load-failed?what=x", "file:///velarin:load-failed?what=%zz&address=a",
+        "file:///velarin:load-failed?what=x&address=%"}) {
     EXPECT_FALSE(ParseLoadFailurePageUrl(other)) << other;
   }
 }

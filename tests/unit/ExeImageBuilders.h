@@ -86,10 +86,8 @@ inline TElfDesc StandardElf(bool is64, bool bigEndian) {
   d.PhEntSize = is64 ? 56 : 32;
   d.PhNum = 2;
   d.Segments = {{0, 0x200}, {0x200, 0x80}};
-  d.Sections = {{kShtNull, 0, 0},
-                {kShtProgBits, 0x100, 0x100},
-                {kShtNoBits, 0x280, 0x10000},
-                {kShtProgBits, 0x280, 0x80}};
+  d.Sections = {
+      {kShtNull, 0, 0}, {kShtProgBits, 0x100, 0x100}, {kShtNoBits, 0x280, 0x10000}, {kShtProgBits, 0x280, 0x80}};
   d.ShOff = 0x300;
   d.ShEntSize = is64 ? 64 : 40;
   d.ShNum = d.Sections.size();
@@ -109,8 +107,8 @@ inline TBytes BuildElf(const TElfDesc& d) {
   w.Put(4, 1, d.Is64 ? 2 : 1);
   w.Put(5, 1, d.BigEndian ? 2 : 1);
   w.Put(6, 1, 1);
-  w.Put(16, 2, 2);                     // ET_EXEC
-  w.Put(18, 2, d.Is64 ? 62 : 20);      // x86-64, PowerPC
+  w.Put(16, 2, 2);                 // ET_EXEC
+  w.Put(18, 2, d.Is64 ? 62 : 20);  // x86-64, PowerPC
   w.Put(20, 4, 1);
   w.Put(d.Is64 ? 32 : 28, addr, d.PhOff);
   w.Put(d.Is64 ? 40 : 32, addr, d.ShOff);
@@ -194,8 +192,8 @@ class TTempDir {
 public:
   TTempDir() {
     std::random_device seed;
-    FPath = std::filesystem::temp_directory_path() /
-            ("velarin-payload-" + std::to_string(seed()) + std::to_string(seed()));
+    FPath =
+        std::filesystem::temp_directory_path() / ("velarin-payload-" + std::to_string(seed()) + std::to_string(seed()));
     std::filesystem::create_directories(FPath);
   }
   ~TTempDir() {

@@ -39,38 +39,42 @@ TEST(ExeImageTest, ImageEndOfWellFormedFiles) {
       {"ELF32 BE, section table last", Elf(false, true), 0x3A0},
       {"ELF64 BE", Elf(true, true), 0x400},
       {"ELF32 LE", Elf(false, false), 0x3A0},
-      {"section data after the section table", Elf(true, false,
-                                                   [](TElfDesc& d) {
-                                                     d.Sections[3] = {kShtProgBits, 0x500, 0x100};
-                                                     d.FileSize = 0x600;
-                                                   }),
+      {"section data after the section table",
+       Elf(true, false,
+           [](TElfDesc& d) {
+             d.Sections[3] = {kShtProgBits, 0x500, 0x100};
+             d.FileSize = 0x600;
+           }),
        0x600},
-      {"segment reaches furthest", Elf(false, true,
-                                       [](TElfDesc& d) {
-                                         d.Segments[1].FileSize = 0x500;
-                                         d.FileSize = 0x700;
-                                       }),
+      {"segment reaches furthest",
+       Elf(false, true,
+           [](TElfDesc& d) {
+             d.Segments[1].FileSize = 0x500;
+             d.FileSize = 0x700;
+           }),
        0x700},
-      {"a wild .bss does not count", Elf(true, false,
-                                         [](TElfDesc& d) {
-                                           d.Sections[2] = {kShtNoBits, 0xFFFFFFFFFFFF0000,
-                                                            0xFFFFFFFF};
-                                         }),
+      {"a wild .bss does not count",
+       Elf(true, false,
+           [](TElfDesc& d) {
+             d.Sections[2] = {kShtNoBits, 0xFFFFFFFFFFFF0000, 0xFFFFFFFF};
+           }),
        0x400},
-      {"extended section and segment counts in section 0", Elf(true, false,
-                                                               [](TElfDesc& d) {
-                                                                 d.ShNum = 0;
-                                                                 d.PhNum = 0xFFFF;
-                                                                 d.Sections[0].Size = 4;
-                                                                 d.Sections[0].Info = 2;
-                                                               }),
+      {"extended section and segment counts in section 0",
+       Elf(true, false,
+           [](TElfDesc& d) {
+             d.ShNum = 0;
+             d.PhNum = 0xFFFF;
+             d.Sections[0].Size = 4;
+             d.Sections[0].Info = 2;
+           }),
        0x400},
-      {"no section table", Elf(true, false,
-                               [](TElfDesc& d) {
-                                 d.ShOff = 0;
-                                 d.ShNum = 0;
-                                 d.Sections.clear();
-                               }),
+      {"no section table",
+       Elf(true, false,
+           [](TElfDesc& d) {
+             d.ShOff = 0;
+             d.ShNum = 0;
+             d.Sections.clear();
+           }),
        0x280},
       {"PE", Pe(), 0x600},
       {"PE without sections ends at its section table", Pe([](TPeDesc& d) {
@@ -97,12 +101,8 @@ TEST(ExeImageTest, HostileFilesHaveNoPayload) {
     bytes.resize(bytes.size() + kTrailing, 0xAB);
     return bytes;
   };
-  const auto elf64 = [&](const std::function<void(TElfDesc&)>& change) {
-    return trailing(Elf(true, false, change));
-  };
-  const auto pe = [&](const std::function<void(TPeDesc&)>& change) {
-    return trailing(Pe(change));
-  };
+  const auto elf64 = [&](const std::function<void(TElfDesc&)>& change) { return trailing(Elf(true, false, change)); };
+  const auto pe = [&](const std::function<void(TPeDesc&)>& change) { return trailing(Pe(change)); };
   const auto withByte = [](TBytes bytes, std::size_t at, std::uint8_t value) {
     bytes[at] = value;
     return bytes;
@@ -132,10 +132,9 @@ TEST(ExeImageTest, HostileFilesHaveNoPayload) {
        })},
       {"section runs past the file", elf64([](TElfDesc& d) { d.Sections[1].Size = 0x100000; })},
       {"section wraps 32 bits in ELF32", trailing(Elf(false, true,
-                                                       [](TElfDesc& d) {
-                                                         d.Sections[1] = {kShtProgBits,
-                                                                          0xFFFFFF00, 0x200};
-                                                       }))},
+                                                      [](TElfDesc& d) {
+                                                        d.Sections[1] = {kShtProgBits, 0xFFFFFF00, 0x200};
+                                                      }))},
       {"segment offset + size overflows", elf64([](TElfDesc& d) {
          d.Segments[1] = {0xFFFFFFFFFFFFFFF0, 0x20};
        })},
@@ -151,7 +150,9 @@ TEST(ExeImageTest, HostileFilesHaveNoPayload) {
       {"PE bad signature", pe([](TPeDesc& d) { d.Signature = "PX"; })},
       {"PE NumberOfSections huge", pe([](TPeDesc& d) { d.NumberOfSections = 0xFFFF; })},
       {"PE optional header past the end", pe([](TPeDesc& d) { d.SizeOfOptionalHeader = 0xFFFF; })},
-      {"PE section wraps 32 bits", pe([](TPeDesc& d) { d.Sections[1] = {0xFFFFFF00, 0x200}; })},
+      {"PE section wraps 32 bits", pe([](TPeDesc& d) {
+         d.Sections[1] = {0xFFFFFF00, 0x200};
+       })},
       {"PE section runs past the file", pe([](TPeDesc& d) { d.Sections[1].SizeOfRawData = 0x10000; })},
   };
 
@@ -221,8 +222,7 @@ TEST(ExeImageTest, BuiltRuntimeEndsAtItsImage) {
   const std::filesystem::path runtime = VELARIN_BIN_DIR "/velarin-runtime";
   const auto size = TExeUtils::GetPathFileSize(runtime);
   ASSERT_GT(size, 0);
-  EXPECT_EQ(TExeUtils::GetFileImageEnd(runtime),
-            std::optional<std::uint64_t>(static_cast<std::uint64_t>(size)));
+  EXPECT_EQ(TExeUtils::GetFileImageEnd(runtime), std::optional<std::uint64_t>(static_cast<std::uint64_t>(size)));
   EXPECT_FALSE(TExeUtils(runtime).ExeHasAttachedStub());
 }
 

@@ -182,9 +182,7 @@ TEST_F(ExeUtilsTest, SourceShrinkingDuringTheCopyFails) {
   Prepare(BuildElf(StandardElf(true, false)), 30000);
   TExeUtils utils(FExePath);
   ASSERT_TRUE(utils.AppendZipToExe(FZipPath, FExePath));
-  const auto shrinkExe = [this](TExeUtils&, std::int64_t) {
-    fs::resize_file(FExePath, FRuntime.size() + 10);
-  };
+  const auto shrinkExe = [this](TExeUtils&, std::int64_t) { fs::resize_file(FExePath, FRuntime.size() + 10); };
 
   utils.OnProgressMax = shrinkExe;
   TBytes stream{5};
@@ -210,8 +208,7 @@ TEST_F(ExeUtilsTest, PayloadOfFourGiBIsMeasuredInFull) {
   fs::resize_file(FExePath, FRuntime.size() + kPayload, error);
   if (error) GTEST_SKIP() << "no room for a sparse file: " << error.message();
 
-  EXPECT_EQ(TExeUtils::GetPathFileSize(FExePath),
-            static_cast<std::int64_t>(FRuntime.size() + kPayload));
+  EXPECT_EQ(TExeUtils::GetPathFileSize(FExePath), static_cast<std::int64_t>(FRuntime.size() + kPayload));
   EXPECT_EQ(TExeUtils::GetFileImageEnd(FExePath), std::optional<std::uint64_t>(FRuntime.size()));
   TExeUtils utils(FExePath);
   EXPECT_TRUE(utils.ExeHasAttachedStub());

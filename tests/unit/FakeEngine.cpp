@@ -21,10 +21,9 @@ std::size_t TFakeWebView::HandlerCount() const {
   return NavigationStartingEvent.Count() + NavigationCompletedEvent.Count() + SourceChangedEvent.Count() +
          HistoryChangedEvent.Count() + ContentLoadingEvent.Count() + DocumentTitleChangedEvent.Count() +
          NewWindowRequestedEvent.Count() + FrameNavigationStartingEvent.Count() +
-         FrameNavigationCompletedEvent.Count() + WebResourceRequestedEvent.Count() +
-         ScriptDialogOpeningEvent.Count() + PermissionRequestedEvent.Count() + ProcessFailedEvent.Count() +
-         WebMessageReceivedEvent.Count() + ContainsFullScreenElementChangedEvent.Count() +
-         WindowCloseRequestedEvent.Count();
+         FrameNavigationCompletedEvent.Count() + WebResourceRequestedEvent.Count() + ScriptDialogOpeningEvent.Count() +
+         PermissionRequestedEvent.Count() + ProcessFailedEvent.Count() + WebMessageReceivedEvent.Count() +
+         ContainsFullScreenElementChangedEvent.Count() + WindowCloseRequestedEvent.Count();
 }
 
 HRESULT TFakeController::put_Bounds(const TRect& bounds) {

@@ -268,9 +268,7 @@ public:
 
   IEngineEvent<TEmptyEventArgs>& ZoomFactorChanged() override { return ZoomFactorChangedEvent; }
   IEngineEvent<IMoveFocusRequestedEventArgs>& MoveFocusRequested() override { return MoveFocusRequestedEvent; }
-  IEngineEvent<IAcceleratorKeyPressedEventArgs>& AcceleratorKeyPressed() override {
-    return AcceleratorKeyPressedEvent;
-  }
+  IEngineEvent<IAcceleratorKeyPressedEventArgs>& AcceleratorKeyPressed() override { return AcceleratorKeyPressedEvent; }
   IEngineEvent<TEmptyEventArgs>& GotFocus() override { return GotFocusEvent; }
   IEngineEvent<TEmptyEventArgs>& LostFocus() override { return LostFocusEvent; }
 

@@ -76,8 +76,16 @@ protected:
 };
 
 TEST_F(InstanceLockTest, EveryIdentifierGetsItsOwnFileInsideTheFolder) {
-  const std::vector<std::string> ids = {"com.example.App", "com.example.app", "a/b", "a_b", "a%2Fb", "ab",
-                                        "../../etc/passwd", "", std::string("x\0y", 3), "x",
+  const std::vector<std::string> ids = {"com.example.App",
+                                        "com.example.app",
+                                        "a/b",
+                                        "a_b",
+                                        "a%2Fb",
+                                        "ab",
+                                        "../../etc/passwd",
+                                        "",
+                                        std::string("x\0y", 3),
+                                        "x",
                                         std::string(5000, 'n')};
   std::set<fs::path> paths;
   for (const std::string& id : ids) {

@@ -31,18 +31,22 @@ TEST(JsonStringTest, EscapesByTheCodeUnitTable) {
       {"\x01", R"("\u0001")"},
       {"\x0B\x1B\x1F", R"("\u000B\u001B\u001F")"},
       {" ~\x7F", "\" ~\x7F\""},
-      {"\xC2\x80", "\"\xC2\x80\""},                                  // U+0080 unchanged
-      {"caf\xC3\xA9", "\"caf\xC3\xA9\""},                            // U+00E9 unchanged
-      {"\xE2\x82\xAB", "\"\xE2\x82\xAB\""},                          // U+20AB, last unchanged
-      {"\xE2\x82\xAC", R"("\u20AC")"},                               // the euro sign is escaped
+      {"\xC2\x80", "\"\xC2\x80\""},          // U+0080 unchanged
+      {"caf\xC3\xA9", "\"caf\xC3\xA9\""},    // U+00E9 unchanged
+      {"\xE2\x82\xAB", "\"\xE2\x82\xAB\""},  // U+20AB, last unchanged
+      {"\xE2\x82\xAC", R"("\u20AC")"},       // the euro sign is escaped
       {"\xE4\xB8\xAD", R"("\u4E2D")"},
       {"\xEF\xBF\xBF", R"("\uFFFF")"},
-      {"\xF0\x9F\x98\x80", R"("\uD83D\uDE00")"},                     // U+1F600 as a surrogate pair
+      {"\xF0\x9F\x98\x80", R"("\uD83D\uDE00")"},  // U+1F600 as a surrogate pair
       {"\xF4\x8F\xBF\xBF", R"("\uDBFF\uDFFF")"},
-      {"a\xFF" "b", R"("a\uFFFDb")"},                                // invalid byte
-      {"\xE2\x82" "a", R"("\uFFFD\uFFFDa")"},                        // truncated sequence
-      {"\xED\xA0\xBD", R"("\uFFFD\uFFFD\uFFFD")"},                   // encoded surrogate
-      {"x\xC3\xA9/\xE2\x82\xAC\"", "\"x\xC3\xA9\\/\\u20AC\\\"\""},   // unchanged text after an escape
+      {"a\xFF"
+       "b",
+       R"("a\uFFFDb")"},  // invalid byte
+      {"\xE2\x82"
+       "a",
+       R"("\uFFFD\uFFFDa")"},                                       // truncated sequence
+      {"\xED\xA0\xBD", R"("\uFFFD\uFFFD\uFFFD")"},                  // encoded surrogate
+      {"x\xC3\xA9/\xE2\x82\xAC\"", "\"x\xC3\xA9\\/\\u20AC\\\"\""},  // unchanged text after an escape
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(::testing::PrintToString(test.Value));
@@ -56,13 +60,12 @@ TEST(JsonStringTest, RandomStringsRoundTripThroughAJsonParser) {
   std::mt19937 engine(20240611);
   // Each pool stresses one rule of the table.
   const std::vector<std::pair<char32_t, char32_t>> pools = {
-      {0x00, 0x1F},          // controls
-      {0x20, 0x7F},          // ASCII, including '"', '\\' and '/'
-      {U'"', U'"'},  {U'\\', U'\\'}, {U'/', U'/'},
-      {0x80, 0x20AB},        // written unchanged
-      {0x20AC, 0xD7FF},      // escaped below the surrogates
-      {0xE000, 0xFFFF},      // escaped above the surrogates
-      {0x10000, 0x10FFFF},   // astral, escaped as pairs
+      {0x00, 0x1F},                                                       // controls
+      {0x20, 0x7F},                                                       // ASCII, including '"', '\\' and '/'
+      {U'"', U'"'},        {U'\\', U'\\'}, {U'/', U'/'}, {0x80, 0x20AB},  // written unchanged
+      {0x20AC, 0xD7FF},                                                   // escaped below the surrogates
+      {0xE000, 0xFFFF},                                                   // escaped above the surrogates
+      {0x10000, 0x10FFFF},                                                // astral, escaped as pairs
   };
   std::uniform_int_distribution<std::size_t> pickPool(0, pools.size() - 1);
   std::uniform_int_distribution<int> pickLength(0, 40);

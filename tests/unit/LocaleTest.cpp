@@ -55,8 +55,8 @@ TEST(Locale, UserLanguageComesFromTheFirstSetVariable) {
     const TEnvironmentVariable lcAll("LC_ALL", c.LcAll);
     const TEnvironmentVariable lcMessages("LC_MESSAGES", c.LcMessages);
     const TEnvironmentVariable lang("LANG", c.Lang);
-    EXPECT_EQ(GetUserLanguageCode(), c.Code) << c.LcAll.value_or("-") << " " << c.LcMessages.value_or("-") << " "
-                                             << c.Lang.value_or("-");
+    EXPECT_EQ(GetUserLanguageCode(), c.Code)
+        << c.LcAll.value_or("-") << " " << c.LcMessages.value_or("-") << " " << c.Lang.value_or("-");
   }
 }
 
@@ -84,9 +84,11 @@ TEST(Locale, DecodesUtf8AndReplacesInvalidBytes) {
   ExpectDecoded({
       {"", ""},
       {"Grüße, 错误", "Grüße, 错误"},
-      {"a\xFF" "b", "a\uFFFDb"},
+      {"a\xFF"
+       "b",
+       "a\uFFFDb"},
       {"x\xC3", "x\uFFFD"},
-      {"\xED\xA0\x80z", "\uFFFD\uFFFD\uFFFDz"},  // a surrogate is no character
+      {"\xED\xA0\x80z", "\uFFFD\uFFFD\uFFFDz"},            // a surrogate is no character
       {"\xF4\x90\x80\x80!", "\uFFFD\uFFFD\uFFFD\uFFFD!"},  // beyond U+10FFFF
   });
 }
@@ -114,7 +116,9 @@ TEST(Locale, DecodesLatin1LocaleText) {
   if (!found) GTEST_SKIP() << "no ISO-8859-1 locale on this machine";
   ExpectDecoded({
       {"caf\xE9", "café"},
-      {"Stra\xDF" "e \xA9 \xFF", "Straße © ÿ"},
+      {"Stra\xDF"
+       "e \xA9 \xFF",
+       "Straße © ÿ"},
   });
 }
 

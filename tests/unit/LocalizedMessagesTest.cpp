@@ -99,9 +99,9 @@ TEST(LocalizedMessages, NameLinuxAndTheWebKitGtkRuntime) {
 
 TEST(LocalizedMessages, LanguageCodeFromLocaleName) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"es_ES.UTF-8", "es"}, {"pt_BR", "pt"}, {"de", "de"},       {"sr@latin", "sr"},
-      {"sr_RS@latin", "sr"}, {"EN_us", "en"}, {"C", ""},          {"C.UTF-8", ""},
-      {"POSIX", ""},         {"", ""},        {"zh_CN.GB18030", "zh"},
+      {"es_ES.UTF-8", "es"},   {"pt_BR", "pt"}, {"de", "de"},    {"sr@latin", "sr"}, {"sr_RS@latin", "sr"},
+      {"EN_us", "en"},         {"C", ""},       {"C.UTF-8", ""}, {"POSIX", ""},      {"", ""},
+      {"zh_CN.GB18030", "zh"},
   };
   for (const auto& [localeName, code] : cases) EXPECT_EQ(LanguageCodeFromLocaleName(localeName), code) << localeName;
 }

@@ -34,7 +34,7 @@ TEST(MediaCache, ACopyHeldByAResponseIsSharedWhateverTheCacheLetGo) {
   TLoads loads;
   const auto held = cache.Get("a", loads.For("a"), kStart);
   cache.Get("b", loads.For("b"), kStart + 1s);  // the cache keeps b only now
-  cache.Expire(kStart + 1h);                     // and nothing at all
+  cache.Expire(kStart + 1h);                    // and nothing at all
   EXPECT_FALSE(cache.KeepsAny());
   const auto again = cache.Get("a", loads.For("a"), kStart + 1h);
   EXPECT_EQ(again, held);

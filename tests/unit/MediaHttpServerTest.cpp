@@ -25,11 +25,13 @@ std::optional<std::string> HeaderOf(SoupMessageHeaders* headers, const char* nam
 }
 
 // One request through libsoup's client, the main context turning until it is answered.
-TReply Fetch(const std::string& address, const char* method, const std::vector<std::pair<const char*, const char*>>& headers = {}) {
+TReply Fetch(const std::string& address, const char* method,
+             const std::vector<std::pair<const char*, const char*>>& headers = {}) {
   auto session = AdoptGObject(soup_session_new());
   soup_session_set_proxy_resolver(session.get(), nullptr);
   auto message = AdoptGObject(soup_message_new(method, address.c_str()));
-  for (const auto& [name, value] : headers) soup_message_headers_replace(soup_message_get_request_headers(message.get()), name, value);
+  for (const auto& [name, value] : headers)
+    soup_message_headers_replace(soup_message_get_request_headers(message.get()), name, value);
   struct TCall {
     TReply Reply;
     bool Done = false;

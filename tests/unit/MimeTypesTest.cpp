@@ -48,24 +48,21 @@ TEST(MimeFixedList, HasItsRowsKeysAndMajorTypes) {
   std::set<std::string> repeated;
   for (const auto& [extension, types] : allTypes)
     if (types.size() > 1) repeated.insert(extension);
-  EXPECT_EQ(repeated, (std::set<std::string>{".asf", ".asx", ".cpt", ".m3u", ".mp2", ".mp3", ".rdf", ".rm",
-                                             ".rss", ".wbmp", ".xbm", ".xml"}));
+  EXPECT_EQ(repeated, (std::set<std::string>{".asf", ".asx", ".cpt", ".m3u", ".mp2", ".mp3", ".rdf", ".rm", ".rss",
+                                             ".wbmp", ".xbm", ".xml"}));
   EXPECT_EQ(allTypes[".mp2"].back(), "video/mpeg");
   EXPECT_EQ(allTypes[".mp3"].back(), "video/mpeg");
 
   std::map<std::string, int> keysByMajorType;
   for (const auto& [extension, type] : firstType) {
     const std::string major = type.substr(0, type.find('/'));
-    const bool known = major == "text" || major == "image" || major == "audio" || major == "video" ||
-                       major == "application";
+    const bool known =
+        major == "text" || major == "image" || major == "audio" || major == "video" || major == "application";
     ++keysByMajorType[known ? major : "others"];
   }
-  EXPECT_EQ(keysByMajorType, (std::map<std::string, int>{{"text", 35},
-                                                         {"image", 39},
-                                                         {"audio", 27},
-                                                         {"video", 32},
-                                                         {"application", 232},
-                                                         {"others", 7}}));
+  EXPECT_EQ(keysByMajorType,
+            (std::map<std::string, int>{
+                {"text", 35}, {"image", 39}, {"audio", 27}, {"video", 32}, {"application", 232}, {"others", 7}}));
 }
 
 TEST(MimeFixedList, GivesTheWebContentTypes) {
@@ -176,18 +173,18 @@ TEST(MimeTable, OverlaysApplyInOrderOverTheFixedList) {
 
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"font.eot", "application/vnd.ms-fontobject"},  // the system adds a key
-      {"data.json", "application/x-json"},    // the system beats the web rows
-      {"photo.png", "image/png"},             // the system beats the fixed list
-      {"app.js", "text/x-user"},              // the user beats the system
+      {"data.json", "application/x-json"},            // the system beats the web rows
+      {"photo.png", "image/png"},                     // the system beats the fixed list
+      {"app.js", "text/x-user"},                      // the user beats the system
       {"module.mjs", "text/x-system"},
-      {"style.css", "text/css"},              // untouched rows stay
-      {"a.upx", "application/x-upper"},       // lower-cased, "." added
-      {"b.dotext", "application/x-upper"},    // a leading "." is kept, not doubled
-      {"c.twice", "text/x-second"},           // a later line of one file wins
+      {"style.css", "text/css"},            // untouched rows stay
+      {"a.upx", "application/x-upper"},     // lower-cased, "." added
+      {"b.dotext", "application/x-upper"},  // a leading "." is kept, not doubled
+      {"c.twice", "text/x-second"},         // a later line of one file wins
       {"d.kept", "text/x-comment"},
       {"e.not", "application/octet-stream"},  // words after "#" are a comment
       {"f.these", "application/octet-stream"},
-      {"song.mp3", "audio/x-override"},       // an overlay replaces the row that counts
+      {"song.mp3", "audio/x-override"},  // an overlay replaces the row that counts
       {"feed.xml", "audio/x-override"},
   };
   for (const auto& [fileName, type] : cases) EXPECT_EQ(table.Lookup(fileName), type) << fileName;
@@ -257,8 +254,7 @@ private:
 
 class TTemporaryFolder {
 public:
-  TTemporaryFolder()
-      : FPath(std::filesystem::temp_directory_path() / ("velarin-mime-" + std::to_string(::getpid()))) {
+  TTemporaryFolder() : FPath(std::filesystem::temp_directory_path() / ("velarin-mime-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(FPath);
   }
   ~TTemporaryFolder() { std::filesystem::remove_all(FPath); }

@@ -43,7 +43,8 @@ private:
 };
 
 std::uint32_t Dos(int y, int m, int d, int h, int min, int s) {
-  return (static_cast<std::uint32_t>(((y - 1980) << 9) | (m << 5) | d) << 16) | static_cast<std::uint32_t>((h << 11) | (min << 5) | (s / 2));
+  return (static_cast<std::uint32_t>(((y - 1980) << 9) | (m << 5) | d) << 16) |
+         static_cast<std::uint32_t>((h << 11) | (min << 5) | (s / 2));
 }
 
 TEST_F(PackDosTime, LocalTimeWithEarlyHoursMovedPastAnySkippedHour) {
@@ -51,12 +52,12 @@ TEST_F(PackDosTime, LocalTimeWithEarlyHoursMovedPastAnySkippedHour) {
     std::filesystem::file_time_type Time;
     std::uint32_t Expected;
   } cases[] = {
-      {Utc(2026, 6, 15, 10, 0, 7), Dos(2026, 6, 15, 12, 0, 6)},    // CEST, seconds halved
+      {Utc(2026, 6, 15, 10, 0, 7), Dos(2026, 6, 15, 12, 0, 6)},  // CEST, seconds halved
       {Utc(2026, 1, 10, 22, 59, 58), Dos(2026, 1, 10, 23, 59, 58)},
-      {Utc(2026, 3, 29, 0, 30, 0), Dos(2026, 3, 29, 4, 0, 0)},     // 01:30, the night the clocks jump
-      {Utc(2026, 3, 29, 1, 30, 0), Dos(2026, 3, 29, 4, 0, 0)},     // 03:30 CEST
+      {Utc(2026, 3, 29, 0, 30, 0), Dos(2026, 3, 29, 4, 0, 0)},  // 01:30, the night the clocks jump
+      {Utc(2026, 3, 29, 1, 30, 0), Dos(2026, 3, 29, 4, 0, 0)},  // 03:30 CEST
       {Utc(2026, 3, 29, 2, 0, 0), Dos(2026, 3, 29, 4, 0, 0)},
-      {Utc(1975, 5, 1, 12, 0, 0), Dos(1980, 5, 1, 14, 0, 0)},      // before 1980: year clamped
+      {Utc(1975, 5, 1, 12, 0, 0), Dos(1980, 5, 1, 14, 0, 0)},  // before 1980: year clamped
   };
   for (const auto& c : cases) EXPECT_EQ(ToDosDateTime(c.Time), c.Expected) << std::hex << c.Expected;
 }

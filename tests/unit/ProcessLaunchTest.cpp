@@ -31,14 +31,13 @@ TEST(ProcessLaunch, PassesEachArgumentAsItStandsAndDoesNotWait) {
   const fs::path out = dir / "args.txt";
   // Quotes, spaces and a "$" reach the program untouched: no shell parses them.
   const std::string script = "printf '%s|' \"$@\" > \"$0.tmp\" && echo >> \"$0.tmp\" && mv \"$0.tmp\" \"$0\"";
-  ASSERT_TRUE(StartProcess("/bin/sh", {"-c", script, out.string(), "com.example.id", "file:///my page.html?x=\"1\"&$HOME"}));
+  ASSERT_TRUE(
+      StartProcess("/bin/sh", {"-c", script, out.string(), "com.example.id", "file:///my page.html?x=\"1\"&$HOME"}));
   EXPECT_EQ(WaitForContent(out), "com.example.id|file:///my page.html?x=\"1\"&$HOME|\n");
   fs::remove_all(dir);
 }
 
-TEST(ProcessLaunch, MissingProgramReportsFailure) {
-  EXPECT_FALSE(StartProcess("/nonexistent/velarin-program", {"x"}));
-}
+TEST(ProcessLaunch, MissingProgramReportsFailure) { EXPECT_FALSE(StartProcess("/nonexistent/velarin-program", {"x"})); }
 
 }  // namespace
 }  // namespace velarin::platform

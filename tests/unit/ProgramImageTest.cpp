@@ -12,13 +12,19 @@ TEST(ProgramImage, OnlyElfImagesAndInterpreterLinesArePrograms) {
     std::string Head;
     bool Program;
   } cases[] = {
-      {std::string("\x7f" "ELF", 4), true},
+      {std::string("\x7f"
+                   "ELF",
+                   4),
+       true},
       {"#!/bin/sh", true},
       {"#!", true},
       {"touch marker", false},  // a shell would run it; the kernel does not
       {"%PDF", false},
       {"MZ\x90", false},
-      {std::string("\x7f" "EL", 3), false},
+      {std::string("\x7f"
+                   "EL",
+                   3),
+       false},
       {"# !", false},
       {"", false},
   };

@@ -40,7 +40,8 @@ protected:
   // Shell text that leaves a marker file when a shell runs it.
   std::string MarkerScript() const { return "touch '" + Marker.string() + "'\n"; }
 
-  const fs::path Dir = fs::canonical(fs::temp_directory_path()) / ("velarin-spawn-" + std::to_string(std::random_device{}()));
+  const fs::path Dir =
+      fs::canonical(fs::temp_directory_path()) / ("velarin-spawn-" + std::to_string(std::random_device{}()));
   const fs::path Marker = Dir / "marker";
 };
 

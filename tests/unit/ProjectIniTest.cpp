@@ -41,8 +41,7 @@ struct TReadCase {
 };
 
 TReadValue Read(const TProjectIni& ini, const TReadCase& test) {
-  if (const auto* text = std::get_if<std::string>(&test.Default))
-    return ini.ReadString(test.Section, test.Key, *text);
+  if (const auto* text = std::get_if<std::string>(&test.Default)) return ini.ReadString(test.Section, test.Key, *text);
   if (const auto* number = std::get_if<std::int32_t>(&test.Default))
     return ini.ReadInteger(test.Section, test.Key, *number);
   return ini.ReadBool(test.Section, test.Key, std::get<bool>(test.Default));
@@ -83,24 +82,43 @@ TEST(ProjectIniTest, ReadsSettingsFiles) {
        S("\"a=b\" = c")},
       {"duplicate keys: the last one wins", "[App]\nName=First\nname=Second", "App", "Name", S(""), S("Second")},
       {"duplicate key ending without value", "[App]\nName=First\nName", "App", "Name", S("none"), S("none")},
-      {"repeated section continues the earlier one", "[App]\nName=A\n[Other]\nID=B\n[APP]\nID=C", "App", "ID",
-       S(""), S("C")},
+      {"repeated section continues the earlier one", "[App]\nName=A\n[Other]\nID=B\n[APP]\nID=C", "App", "ID", S(""),
+       S("C")},
       {"repeated section keeps earlier keys", "[App]\nName=A\n[Other]\nName=B\n[app]\nID=C", "App", "Name", S(""),
        S("A")},
       {"other section stays apart", "[App]\nName=A\n[Other]\nName=B\n[app]\nID=C", "Other", "Name", S(""), S("B")},
       {"half bracket is no section header", "[App]\n[Name=A", "App", "[Name", S(""), S("A")},
-      {"UTF-8 with mark", "\xEF\xBB\xBF[App]\nName=Gr\xC3\xBC\xC3\x9F" "e", "App", "Name", S(""),
-       S("Gr\xC3\xBC\xC3\x9F" "e")},
-      {"UTF-8 without mark goes through the locale decoder", "[App]\nName=Gr\xC3\xBC\xC3\x9F" "e", "App", "Name",
-       S(""), S("Gr\xC3\x83\xC2\xBC\xC3\x83\xC2\x9F" "e")},
-      {"invalid UTF-8 after a mark is replaced", "\xEF\xBB\xBF[App]\nName=a\xFF" "b\xC3", "App", "Name", S(""),
-       S("a\xEF\xBF\xBD" "b\xEF\xBF\xBD")},
+      {"UTF-8 with mark",
+       "\xEF\xBB\xBF[App]\nName=Gr\xC3\xBC\xC3\x9F"
+       "e",
+       "App", "Name", S(""),
+       S("Gr\xC3\xBC\xC3\x9F"
+         "e")},
+      {"UTF-8 without mark goes through the locale decoder",
+       "[App]\nName=Gr\xC3\xBC\xC3\x9F"
+       "e",
+       "App", "Name", S(""),
+       S("Gr\xC3\x83\xC2\xBC\xC3\x83\xC2\x9F"
+         "e")},
+      {"invalid UTF-8 after a mark is replaced",
+       "\xEF\xBB\xBF[App]\nName=a\xFF"
+       "b\xC3",
+       "App", "Name", S(""),
+       S("a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD")},
       {"UTF-16 LE with mark", Utf16Bytes(u"[App]\r\nName=Grüße €\U0001F600\r\n", false), "App", "Name", S(""),
-       S("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\xF0\x9F\x98\x80")},
+       S("Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x82\xAC\xF0\x9F\x98\x80")},
       {"UTF-16 BE with mark", Utf16Bytes(u"[app]\rNAME = Grüße\r", true), "App", "Name", S(""),
-       S("Gr\xC3\xBC\xC3\x9F" "e")},
-      {"UTF-16 unpaired surrogate is replaced", Utf16Bytes(u"[App]\nName=a\xD800" u"b", false), "App", "Name",
-       S(""), S("a\xEF\xBF\xBD" "b")},
+       S("Gr\xC3\xBC\xC3\x9F"
+         "e")},
+      {"UTF-16 unpaired surrogate is replaced",
+       Utf16Bytes(u"[App]\nName=a\xD800"
+                  u"b",
+                  false),
+       "App", "Name", S(""),
+       S("a\xEF\xBF\xBD"
+         "b")},
       {"mark alone", "\xFF\xFE", "App", "Name", S("none"), S("none")},
   };
   for (const TReadCase& test : cases) {
@@ -137,8 +155,12 @@ private:
 
 TEST(ProjectIniTest, FoldsNonAsciiLettersByTheLocale) {
   TCtypeLocaleGuard guard;
-  const std::string file = "[\xC3\x84pfel]\n\xC3\x9C" "BER=1";  // [Äpfel] ÜBER=1
-  const std::string section = "\xC3\xA4pfel", key = "\xC3\xBC" "ber";  // äpfel, über
+  const std::string file =
+      "[\xC3\x84pfel]\n\xC3\x9C"
+      "BER=1";  // [Äpfel] ÜBER=1
+  const std::string section = "\xC3\xA4pfel", key =
+                                                  "\xC3\xBC"
+                                                  "ber";  // äpfel, über
 
   ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
   EXPECT_EQ(TProjectIni::FromText(file).ReadInteger(section, key, 0), 0);
@@ -163,7 +185,9 @@ TEST(ProjectIniTest, ReadsAFileOfAHundredThousandSections) {
 
 TEST(ProjectIniTest, NeverFailsOnRandomBytes) {
   // Bytes the parser and the decoders react to, mixed with arbitrary ones.
-  const std::string alphabet = "[]=;$x0-\r\n \t\xEF\xBB\xBF\xFF\xFE\xD8\xDC\xC3" "AppNameWidth";
+  const std::string alphabet =
+      "[]=;$x0-\r\n \t\xEF\xBB\xBF\xFF\xFE\xD8\xDC\xC3"
+      "AppNameWidth";
   std::mt19937 random(20240611);
   std::uniform_int_distribution<int> length(0, 160), pick(0, static_cast<int>(alphabet.size()) * 2);
   for (int round = 0; round < 3000; ++round) {

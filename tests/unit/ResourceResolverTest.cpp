@@ -43,16 +43,15 @@ protected:
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     FRoot = pattern;
     FAppDirPath = FRoot + "/bin/";
-    for (const std::string file : {"bin/index.html", "bin/data/list.json", "bin/data/my list.json",
-                                    "outside.txt", "pictures/photo.png", "pictures/my%20photo.png"}) {
+    for (const std::string file : {"bin/index.html", "bin/data/list.json", "bin/data/my list.json", "outside.txt",
+                                   "pictures/photo.png", "pictures/my%20photo.png"}) {
       fs::create_directories(fs::path(FRoot + "/" + file).parent_path());
       std::ofstream(FRoot + "/" + file) << file;
     }
 
-    FArchiveBytes = BuildArchive({"app/", "app/index.html", "app/my page.html", "app/caf\xC3\xA9.html",
-                                  "app/page.html", "app/sub/", "app/sub/deep.css", "other/secret.html", "app/app.js",
-                                  "app/a#b.txt", "app/a+b.txt", "app/100%.txt",
-                                  "app/\xE6\x97\xA5\xE6\x9C\xAC/\xE3\x83\x86.json"});
+    FArchiveBytes = BuildArchive({"app/", "app/index.html", "app/my page.html", "app/caf\xC3\xA9.html", "app/page.html",
+                                  "app/sub/", "app/sub/deep.css", "other/secret.html", "app/app.js", "app/a#b.txt",
+                                  "app/a+b.txt", "app/100%.txt", "app/\xE6\x97\xA5\xE6\x9C\xAC/\xE3\x83\x86.json"});
     FArchive.SetPassword(kArchivePassword);
     ASSERT_TRUE(FArchive.Open(reinterpret_cast<const std::uint8_t*>(FArchiveBytes.data()), FArchiveBytes.size()));
   }
@@ -190,9 +189,9 @@ TEST_F(ResourceResolverTest, NothingIsHandledWhenRequestsAreNotHandled) {
 }
 
 TEST(ResourceResponseHeaders, CarryTheUtf8CharsetForTextOnly) {
-  for (const char* type : {"text/html", "text/javascript", "TEXT/CSS", "application/json", "application/javascript",
-                           "image/svg+xml", "application/xhtml+xml", "application/rss+xml", "application/manifest+json",
-                           "text/xml"}) {
+  for (const char* type :
+       {"text/html", "text/javascript", "TEXT/CSS", "application/json", "application/javascript", "image/svg+xml",
+        "application/xhtml+xml", "application/rss+xml", "application/manifest+json", "text/xml"}) {
     EXPECT_EQ(ResourceResponseHeaders(type), "Content-Type: " + std::string(type) + "; charset=utf-8");
   }
   for (const char* type : {"image/x-png", "application/wasm", "video/webm", "audio/ogg", "font/woff2",

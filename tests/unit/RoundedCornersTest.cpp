@@ -16,9 +16,13 @@ TEST(RoundedCorners, TranslatesEachPreferenceUnderEachModuleDefault) {
     std::uint32_t Expected;
   };
   const std::vector<TCase> cases = {
-      {rcOff, rcOn, 1},      {rcOn, rcOff, 2},      {rcSmall, rcDefault, 3},
+      {rcOff, rcOn, 1},
+      {rcOn, rcOff, 2},
+      {rcSmall, rcDefault, 3},
       // rcDefault takes the module default's row, and is 0 only when that is rcDefault too.
-      {rcDefault, rcOn, 2},  {rcDefault, rcOff, 1}, {rcDefault, rcSmall, 3},
+      {rcDefault, rcOn, 2},
+      {rcDefault, rcOff, 1},
+      {rcDefault, rcSmall, 3},
       {rcDefault, rcDefault, 0},
   };
   for (const TCase& test : cases) {

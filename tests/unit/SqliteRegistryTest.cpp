@@ -122,8 +122,8 @@ TEST_F(SqliteRegistryTest, ReadsOfAMissingDatabaseCreateNothingAndTheFirstWriteL
 TEST_F(SqliteRegistryTest, KeyPathsReachTheSameKeyOrNone) {
   ASSERT_TRUE(FRegistry.WriteString("Software\\Acme\\", "Color", "red"));
   const std::pair<const char*, bool> cases[] = {
-      {"Software\\Acme", true},       {"\\Software\\Acme", true},     {"\\Software\\Acme\\", true},
-      {"Software\\\\Acme", false},    {"\\\\Software\\Acme", false},  {"Software\\Acme\\\\", false},
+      {"Software\\Acme", true},    {"\\Software\\Acme", true},    {"\\Software\\Acme\\", true},
+      {"Software\\\\Acme", false}, {"\\\\Software\\Acme", false}, {"Software\\Acme\\\\", false},
       {"Software/Acme", false},
   };
   for (const auto& [path, found] : cases) {

@@ -151,7 +151,10 @@ TEST(StrUtilsTest, UrlArgumentsAreTheDecodedQueryItems) {
   const std::vector<TCase> cases = {
       {"file:///index.html?a=1&b=two", {"a=1", "b=two"}},
       {"index.html?name=John+Smith&q=a%20b%2Bc", {"name=John Smith", "q=a b+c"}},
-      {"x?city=K%C3%B8benhavn&e=%E2%82%AC", {"city=K\xC3\xB8" "benhavn", "e=\xE2\x82\xAC"}},
+      {"x?city=K%C3%B8benhavn&e=%E2%82%AC",
+       {"city=K\xC3\xB8"
+        "benhavn",
+        "e=\xE2\x82\xAC"}},
       {"x?a=%41%4a%4A", {"a=AJJ"}},
       {"x?p=100%&q=%zz&r=%4&s=%", {"p=100%", "q=%zz", "r=%4", "s=%"}},
       {"x?bad=%FF%C3", {"bad=\xEF\xBF\xBD\xEF\xBF\xBD"}},
@@ -185,19 +188,31 @@ TEST(StrUtilsTest, SubStringExistsHonoursCaseAndWholeWord) {
       {"Hello World", "world", {MatchCase}, false},
       {"Hello World", "World", {MatchCase, Down}, true},
       {"Hello World", "world", {Down}, true},
-      {"CAF\xC3\x89", "caf\xC3\xA9", {}, true},                  // É folds to é
+      {"CAF\xC3\x89", "caf\xC3\xA9", {}, true},                            // É folds to é
       {"\xD0\x9C\xD0\x98\xD0\xA0", "\xD0\xBC\xD0\xB8\xD1\x80", {}, true},  // Cyrillic МИР / мир
       {"\xCE\xA3\xCE\x9F\xCE\xA3", "\xCF\x83\xCE\xBF\xCF\x82", {}, true},  // Greek final sigma
       {"CAF\xC3\x89", "caf\xC3\xA9", {MatchCase}, false},
       {"the cat sat", "cat", {WholeWord}, true},
       {"concatenate", "cat", {WholeWord}, false},
-      {"cats and cat", "cat", {WholeWord}, true},                  // second occurrence qualifies
-      {"cat_1 cat1", "cat", {WholeWord}, false},                   // underscore and digits join words
+      {"cats and cat", "cat", {WholeWord}, true},  // second occurrence qualifies
+      {"cat_1 cat1", "cat", {WholeWord}, false},   // underscore and digits join words
       {"(cat)", "cat", {WholeWord}, true},
       {"cat", "cat", {WholeWord, MatchCase}, true},
-      {"\xC3\xA9" "cat", "cat", {WholeWord}, false},               // é is a letter
-      {"\xE2\x80\x9C" "cat\xE2\x80\x9D", "cat", {WholeWord}, true},  // curly quotes are not
-      {"\xC2\xA0" "cat\xC2\xA0", "cat", {WholeWord}, true},        // no-break space
+      {"\xC3\xA9"
+       "cat",
+       "cat",
+       {WholeWord},
+       false},  // é is a letter
+      {"\xE2\x80\x9C"
+       "cat\xE2\x80\x9D",
+       "cat",
+       {WholeWord},
+       true},  // curly quotes are not
+      {"\xC2\xA0"
+       "cat\xC2\xA0",
+       "cat",
+       {WholeWord},
+       true},  // no-break space
       {"anything", "", {}, false},
       {"", "a", {}, false},
       {"ab", "abc", {}, false},
@@ -228,7 +243,7 @@ TEST(StrUtilsTest, VariantsBecomeText) {
       {TDateTime{45292.5}, "2024-01-01 12:00:00"},
       {TDateTime{45292.75 + 1.5 / 86400}, "2024-01-01 18:00:01"},
       {TDateTime{45292.0 + 0.9999999999}, "2024-01-02"},  // rounds up to the next midnight
-      {TDateTime{-1.25}, "1899-12-29 06:00:00"},            // the fraction is the time, unsigned
+      {TDateTime{-1.25}, "1899-12-29 06:00:00"},          // the fraction is the time, unsigned
       {TDateTime{60.0}, "1900-02-28"},
       {TDateTime{61.0}, "1900-03-01"},
       {TDateTime{-693593.0}, "0001-01-01"},
@@ -251,9 +266,10 @@ TEST(StrUtilsTest, AddLeadingZeroesPadsTheDigitsAfterTheSign) {
     std::string Text;
   };
   const std::vector<TCase> cases = {
-      {7, 3, "007"},     {-7, 3, "-007"},   {12345, 3, "12345"}, {0, 0, "0"},
-      {0, 2, "00"},      {5, -4, "5"},      {-12, 2, "-12"},
-      {std::numeric_limits<std::int32_t>::min(), 12, "-002147483648"},
+      {7, 3, "007"},       {-7, 3, "-007"},
+      {12345, 3, "12345"}, {0, 0, "0"},
+      {0, 2, "00"},        {5, -4, "5"},
+      {-12, 2, "-12"},     {std::numeric_limits<std::int32_t>::min(), 12, "-002147483648"},
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Text);
@@ -320,18 +336,12 @@ TEST(StrUtilsTest, PathPrefixesIgnoreCase) {
     bool Plugin;
   };
   const std::vector<TCase> cases = {
-      {"http://example.com", true, false, false},
-      {"HTTPS://example.com", true, false, false},
-      {"http:/x", false, false, false},
-      {"https:", false, false, false},
-      {"ftp://example.com", false, false, false},
-      {"App/Files/index.html", false, true, false},
-      {"app/files/", false, true, false},
-      {"app/files", false, false, false},
-      {"APP/PLUGINS/a.js", false, false, true},
-      {"app\\plugins\\a.js", false, false, false},
-      {" http://x", false, false, false},
-      {"", false, false, false},
+      {"http://example.com", true, false, false}, {"HTTPS://example.com", true, false, false},
+      {"http:/x", false, false, false},           {"https:", false, false, false},
+      {"ftp://example.com", false, false, false}, {"App/Files/index.html", false, true, false},
+      {"app/files/", false, true, false},         {"app/files", false, false, false},
+      {"APP/PLUGINS/a.js", false, false, true},   {"app\\plugins\\a.js", false, false, false},
+      {" http://x", false, false, false},         {"", false, false, false},
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Path);

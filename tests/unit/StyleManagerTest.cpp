@@ -148,8 +148,12 @@ TEST(StyleManagerDiscoveryTest, FilesThatCannotBeEnteredAreNamedOnceTheOthersAre
   };
   const std::vector<TCase> cases = {
       {{{"ALPHA", alpha}, {"ALPHA2", alpha}}, "Unable to load style 'ALPHA2'", {"Windows", "Alpha"}},
-      {{{"BROKEN", alpha.substr(0, 16)}, {"BETA", beta}, {"SYSTEM", StyleFile(u"windows", "")}, {"ALPHA", alpha},
-        {"UPPER", StyleFile(u"ALPHA", "")}, {"NONAME", StyleFile(u"", "")}},
+      {{{"BROKEN", alpha.substr(0, 16)},
+        {"BETA", beta},
+        {"SYSTEM", StyleFile(u"windows", "")},
+        {"ALPHA", alpha},
+        {"UPPER", StyleFile(u"ALPHA", "")},
+        {"NONAME", StyleFile(u"", "")}},
        "Unable to load styles: BROKEN,SYSTEM,UPPER,NONAME",
        {"Windows", "Beta", "Alpha"}},
   };

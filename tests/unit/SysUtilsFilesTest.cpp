@@ -94,7 +94,10 @@ TEST_F(SysUtilsFilesTest, ResolvesKnownFoldersFromTheEnvironment) {
       {"relative data home is ignored", {{"XDG_DATA_HOME", "data"}}, {}, local, "<root>/home/.local/share/"},
       {"empty data home is ignored", {{"XDG_DATA_HOME", ""}}, {}, local, "<root>/home/.local/share/"},
       {"no data home", {{"XDG_DATA_HOME", unset}}, {}, local, "<root>/home/.local/share/"},
-      {"home with trailing slash", {{"XDG_DATA_HOME", unset}, {"HOME", "<root>/home/"}}, {}, local,
+      {"home with trailing slash",
+       {{"XDG_DATA_HOME", unset}, {"HOME", "<root>/home/"}},
+       {},
+       local,
        "<root>/home/.local/share/"},
       {"root as home", {{"XDG_DATA_HOME", unset}, {"HOME", "/"}}, {}, local, "/.local/share/"},
       {"config home", {{"XDG_CONFIG_HOME", "/config/home/"}}, {}, roaming, "/config/home/"},
@@ -107,22 +110,35 @@ TEST_F(SysUtilsFilesTest, ResolvesKnownFoldersFromTheEnvironment) {
       {"root as temp folder", {{"TMPDIR", "/"}}, {}, temp, "/"},
       {"desktop below home", {}, "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", desktop, "<root>/home/Schreibtisch/"},
       {"absolute desktop", {}, "XDG_DESKTOP_DIR=\"/srv/desk/\"\n", desktop, "/srv/desk/"},
-      {"documents among other lines", {},
+      {"documents among other lines",
+       {},
        "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\n  XDG_DOCUMENTS_DIR = \"$HOME/Docs\"\n",
-       documents, "<root>/home/Docs/"},
-      {"escaped characters", {}, "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\\\"\n", documents,
+       documents,
+       "<root>/home/Docs/"},
+      {"escaped characters",
+       {},
+       "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\\\"\n",
+       documents,
        "<root>/home/My \"Docs\\/"},
-      {"the last line counts", {}, "XDG_DESKTOP_DIR=\"$HOME/One\"\nXDG_DESKTOP_DIR=\"$HOME/Two\"\n", desktop,
+      {"the last line counts",
+       {},
+       "XDG_DESKTOP_DIR=\"$HOME/One\"\nXDG_DESKTOP_DIR=\"$HOME/Two\"\n",
+       desktop,
        "<root>/home/Two/"},
       {"desktop disabled as home", {}, "XDG_DESKTOP_DIR=\"$HOME/\"\n", desktop, "<root>/home/"},
       {"commented line is ignored", {}, "#XDG_DESKTOP_DIR=\"/srv/desk\"\n", desktop, "<root>/home/Desktop/"},
       {"relative value is ignored", {}, "XDG_DESKTOP_DIR=\"Desk\"\n", desktop, "<root>/home/Desktop/"},
-      {"other variable than $HOME is ignored", {}, "XDG_DESKTOP_DIR=\"$HOMEDIR/Desk\"\n", desktop,
+      {"other variable than $HOME is ignored",
+       {},
+       "XDG_DESKTOP_DIR=\"$HOMEDIR/Desk\"\n",
+       desktop,
        "<root>/home/Desktop/"},
       {"no user-dirs file: desktop", {}, {}, desktop, "<root>/home/Desktop/"},
       {"no user-dirs file: documents are the home", {}, {}, documents, "<root>/home/"},
-      {"user-dirs file only in the config home", {{"XDG_CONFIG_HOME", "<root>/elsewhere"}},
-       "XDG_DESKTOP_DIR=\"/srv/desk\"\n", desktop,
+      {"user-dirs file only in the config home",
+       {{"XDG_CONFIG_HOME", "<root>/elsewhere"}},
+       "XDG_DESKTOP_DIR=\"/srv/desk\"\n",
+       desktop,
        "<root>/home/Desktop/"},
   };
   const std::string root = FRoot.string();
@@ -199,7 +215,7 @@ TEST_F(SysUtilsFilesTest, DeleteDirectoryNeverFollowsSymbolicLinks) {
 TEST_F(SysUtilsFilesTest, DeleteDirectoryRefusesPathsNamingAFolderIndirectly) {
   WriteFile(FRoot / "tree" / "sub" / "keep.txt", "keep");
   for (const std::string& path : {std::string(), (FRoot / "tree" / "sub").string() + "/..",
-                                 (FRoot / "tree" / "sub").string() + "/../", (FRoot / "tree").string() + "/."}) {
+                                  (FRoot / "tree" / "sub").string() + "/../", (FRoot / "tree").string() + "/."}) {
     SCOPED_TRACE("path \"" + path + "\"");
     EXPECT_FALSE(TSysUtils::DeleteDirectory(path));
     EXPECT_TRUE(fs::exists(FRoot / "tree" / "sub" / "keep.txt"));

@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 class TTempDir {
 public:
   TTempDir()
-      : Path(fs::canonical(fs::temp_directory_path()) / ("velarin-sysutils-" + std::to_string(std::random_device{}()))) {
+      : Path(fs::canonical(fs::temp_directory_path()) /
+             ("velarin-sysutils-" + std::to_string(std::random_device{}()))) {
     fs::create_directories(Path);
   }
   ~TTempDir() {
@@ -163,12 +164,15 @@ TEST_F(SysUtilsAdmin, ReturnsTheExitCodeWhileTheMainLoopRuns) {
     std::string Flag;
     bool Fired = false;
   } timer{flag};
-  const guint source = g_timeout_add(1, [](gpointer data) -> gboolean {
-    auto* t = static_cast<TTimer*>(data);
-    std::ofstream(t->Flag) << "x";
-    t->Fired = true;
-    return G_SOURCE_REMOVE;
-  }, &timer);
+  const guint source = g_timeout_add(
+      1,
+      [](gpointer data) -> gboolean {
+        auto* t = static_cast<TTimer*>(data);
+        std::ofstream(t->Flag) << "x";
+        t->Fired = true;
+        return G_SOURCE_REMOVE;
+      },
+      &timer);
 
   const std::string waitForFlag = "-c 'while [ ! -e \"" + flag + "\" ]; do sleep 0.01; done; exit 3'";
   EXPECT_EQ(TSysUtils::ShellExecAsAdminAndWait("/bin/sh", waitForFlag), 3u);
@@ -186,12 +190,15 @@ TEST_F(SysUtilsAdmin, ARequestToEndStopsTheWaitAndLeavesTheProgramRunning) {
       int Signal;
       bool Fired = false;
     } raiser{signal};
-    const guint source = g_timeout_add(1, [](gpointer data) -> gboolean {
-      auto* r = static_cast<TRaise*>(data);
-      r->Fired = true;
-      raise(r->Signal);
-      return G_SOURCE_REMOVE;
-    }, &raiser);
+    const guint source = g_timeout_add(
+        1,
+        [](gpointer data) -> gboolean {
+          auto* r = static_cast<TRaise*>(data);
+          r->Fired = true;
+          raise(r->Signal);
+          return G_SOURCE_REMOVE;
+        },
+        &raiser);
     const std::string waitForFlag = "-c 'while [ ! -e \"" + flag + "\" ]; do sleep 0.01; done; touch \"" + done + "\"'";
     EXPECT_EQ(TSysUtils::ShellExecAsAdminAndWait("/bin/sh", waitForFlag), TSysUtils::kStillActive) << signal;
     if (!raiser.Fired) g_source_remove(source);

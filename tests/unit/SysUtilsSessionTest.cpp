@@ -95,11 +95,11 @@ public:
     g_free(output);
     lines >> Address >> FDaemonPid;
     GError* error = nullptr;
-    Connection.reset(g_dbus_connection_new_for_address_sync(
-        Address.c_str(),
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error));
+    Connection.reset(
+        g_dbus_connection_new_for_address_sync(Address.c_str(),
+                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                               nullptr, nullptr, &error));
     if (!Connection) {
       const std::string reason = error->message;
       g_error_free(error);
@@ -122,8 +122,8 @@ public:
   // The arguments of each call of the method the mock object logged, as GVariant text.
   std::vector<std::string> CallsOf(const char* busName, const char* path, const char* method) {
     std::vector<std::string> calls;
-    const TVariantPtr log = Call(busName, path, kMock, "GetMethodCalls", g_variant_new("(s)", method),
-                                 G_VARIANT_TYPE("(a(tav))"));
+    const TVariantPtr log =
+        Call(busName, path, kMock, "GetMethodCalls", g_variant_new("(s)", method), G_VARIANT_TYPE("(a(tav))"));
     if (!log) return {"GetMethodCalls failed: " + TSysUtils::LastErrorText()};
     const TVariantPtr entries(g_variant_get_child_value(log.get(), 0));
     for (gsize i = 0; i < g_variant_n_children(entries.get()); ++i) {
@@ -143,8 +143,8 @@ private:
     argv.push_back(nullptr);
     gint status = 0;
     return g_spawn_sync(nullptr, const_cast<gchar**>(argv.data()), nullptr,
-                        GSpawnFlags(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL), nullptr, nullptr,
-                        nullptr, nullptr, &status, nullptr) &&
+                        GSpawnFlags(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL), nullptr, nullptr, nullptr,
+                        nullptr, &status, nullptr) &&
            g_spawn_check_wait_status(status, nullptr);
   }
 

@@ -42,12 +42,18 @@ TEST(TextEncodingTest, DecodesUtf16InBothByteOrders) {
   };
   const std::vector<TCase> cases = {
       {std::string("A\0\xE4\0\xAC\x20", 6), "A\xC3\xA4\xE2\x82\xAC"},
-      {std::string("\x3D\xD8\x00\xDE", 4), "\xF0\x9F\x98\x80"},                    // surrogate pair
-      {std::string("\x00\xD8" "A\0", 4), kReplacement + "A"},      // lead without trail
-      {std::string("\x00\xDC" "A\0", 4), kReplacement + "A"},      // trail without lead
-      {"\x3D\xD8", kReplacement},                                   // lead at the end
+      {std::string("\x3D\xD8\x00\xDE", 4), "\xF0\x9F\x98\x80"},  // surrogate pair
+      {std::string("\x00\xD8"
+                   "A\0",
+                   4),
+       kReplacement + "A"},  // lead without trail
+      {std::string("\x00\xDC"
+                   "A\0",
+                   4),
+       kReplacement + "A"},        // trail without lead
+      {"\x3D\xD8", kReplacement},  // lead at the end
       {std::string("\x3D\xD8\x3D\xD8\x00\xDE", 6), kReplacement + "\xF0\x9F\x98\x80"},
-      {std::string("A\0B", 3), "A" + kReplacement},                 // odd last byte
+      {std::string("A\0B", 3), "A" + kReplacement},  // odd last byte
       {"", ""},
   };
   for (const TCase& test : cases) {

@@ -20,18 +20,22 @@ TEST(Utf8Test, DecodesWellFormedSequencesAndReplacesEachInvalidByte) {
       {"\x7F\xC2\x80\xDF\xBF", U"\u007F\u0080\u07FF"},
       {"\xE0\xA0\x80\xEF\xBF\xBF", U"\u0800\uFFFF"},
       {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", U"\U00010000\U0010FFFF"},
-      {"\xC0\x80", fffd + fffd},                          // overlong NUL
-      {"\xC1\xBF", fffd + fffd},                          // overlong
-      {"\xE0\x9F\xBF", fffd + fffd + fffd},               // overlong three-byte form
-      {"\xF0\x8F\xBF\xBF", fffd + fffd + fffd + fffd},    // overlong four-byte form
-      {"\xED\xA0\x80", fffd + fffd + fffd},               // surrogate U+D800
+      {"\xC0\x80", fffd + fffd},                        // overlong NUL
+      {"\xC1\xBF", fffd + fffd},                        // overlong
+      {"\xE0\x9F\xBF", fffd + fffd + fffd},             // overlong three-byte form
+      {"\xF0\x8F\xBF\xBF", fffd + fffd + fffd + fffd},  // overlong four-byte form
+      {"\xED\xA0\x80", fffd + fffd + fffd},             // surrogate U+D800
       {"\xED\x9F\xBF", U"\uD7FF"},
-      {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},    // above U+10FFFF
+      {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
       {"\xF5\x80", fffd + fffd},
       {"\xFE\xFF", fffd + fffd},
-      {"\x80" "a", fffd + U"a"},                          // stray continuation byte
-      {"\xE2\x82" "a", fffd + fffd + U"a"},               // truncated, then ASCII
-      {"a\xE2\x82", U"a" + fffd + fffd},                  // truncated at the end
+      {"\x80"
+       "a",
+       fffd + U"a"},  // stray continuation byte
+      {"\xE2\x82"
+       "a",
+       fffd + fffd + U"a"},               // truncated, then ASCII
+      {"a\xE2\x82", U"a" + fffd + fffd},  // truncated at the end
       {"\xF0\x9F\x98", fffd + fffd + fffd},
       {"\xE2\x82\xAC\xE2", U"\u20AC" + fffd},
   };
@@ -104,9 +108,9 @@ TEST(Utf8Test, ConvertsUtf16AndReplacesUnpairedSurrogates) {
       {u"", ""},
       {u"a\u00E9\u20AC", "a\xC3\xA9\xE2\x82\xAC"},
       {u"\U0001F600", "\xF0\x9F\x98\x80"},
-      {std::u16string{0xD83D}, fffd},                    // high surrogate at the end
-      {std::u16string{0xD83D, u'a'}, fffd + "a"},        // high surrogate before a non-surrogate
-      {std::u16string{0xDE00, 0xD83D}, fffd + fffd},     // reversed pair
+      {std::u16string{0xD83D}, fffd},                 // high surrogate at the end
+      {std::u16string{0xD83D, u'a'}, fffd + "a"},     // high surrogate before a non-surrogate
+      {std::u16string{0xDE00, 0xD83D}, fffd + fffd},  // reversed pair
       {std::u16string{0xD83D, 0xD83D, 0xDE00}, fffd + "\xF0\x9F\x98\x80"},
   };
   for (const TCase& test : cases) {
