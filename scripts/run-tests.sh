@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test: the unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, each fuzz target for a short while, then the unit and end-to-end
-# tests of the normal build.
+# Installs what is needed, checks the code's layout, builds, and runs every test: the unit tests
+# under AddressSanitizer and UndefinedBehaviorSanitizer, each fuzz target for a short while, then
+# the unit and end-to-end tests of the normal build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/check-format.sh
 scripts/build.sh build
 scripts/build.sh build-asan -DVELARIN_SANITIZE=ON -DVELARIN_BENCH=OFF
 (cd build-asan && ctest --output-on-failure -L unit -j "$(nproc)")
