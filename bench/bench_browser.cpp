@@ -264,9 +264,8 @@ int RunOurs(const char* modulePath) {
     platform::TDlopenEngineLoader loader;
     platform::TGLibUiQueue queue;
     platform::TGtkControlWindow controlWindow(box);
-    TEdgeBrowser browser(loader, queue);
+    TEdgeBrowser browser(loader, queue, modulePath);
     controlWindow.OnResize = [&] { browser.Resize(); };
-    WebView2LoaderPath = modulePath;
 
     browser.OnCreateWebViewCompleted = [](TCustomEdgeBrowser& sender, engine::HRESULT) {
       sender.AddWebResourceRequestedFilter("*", engine::TWebResourceContext::All);

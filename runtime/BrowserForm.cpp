@@ -42,7 +42,7 @@ void StyleProgressBar(GtkWidget* bar) {
 
 }  // namespace
 
-TBrowserForm::TBrowserForm(IEngineLoader& loader, IUiQueue& queue)
+TBrowserForm::TBrowserForm(IEngineLoader& loader, IUiQueue& queue, const std::string& engineModulePath)
     : AppDirPath(platform::RunningExecutablePath().parent_path().string() + "/"),
       FQueue(queue),
       FBox(platform::RefGObject(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))),
@@ -54,7 +54,7 @@ TBrowserForm::TBrowserForm(IEngineLoader& loader, IUiQueue& queue)
   FPulseSource = g_timeout_add(kPulseIntervalMs, PulseProgress, FProgressBar.get());
 
   FControlWindow = std::make_unique<platform::TGtkControlWindow>(FBox.get());
-  FEdgeBrowser = std::make_unique<TEdgeBrowser>(loader, queue);
+  FEdgeBrowser = std::make_unique<TEdgeBrowser>(loader, queue, engineModulePath);
   TEdgeBrowser& browser = *FEdgeBrowser;
   browser.OnNewWindowRequested = [this](TCustomEdgeBrowser&, TNewWindowRequestedEventArgs& args) {
     EdgeBrowserNewWindowRequested(args);

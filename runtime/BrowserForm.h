@@ -29,7 +29,7 @@ class TBrowserForm final : public IBridgeBrowser {
 public:
   // The loader and the queue must outlive every page host (they are process-wide). The web
   // view's creation starts once Widget() is placed in a window.
-  TBrowserForm(IEngineLoader& loader, IUiQueue& queue);
+  TBrowserForm(IEngineLoader& loader, IUiQueue& queue, const std::string& engineModulePath);
   ~TBrowserForm() override;
   TBrowserForm(const TBrowserForm&) = delete;
   TBrowserForm& operator=(const TBrowserForm&) = delete;

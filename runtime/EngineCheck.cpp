@@ -33,9 +33,9 @@ bool UserAcceptsInstallation() {
 // What the installation flow placed in the cache folder: the engine module, which the next start
 // extracts again, and the installer. The engine's stored data of the application (local storage,
 // databases, cookies) lives in the same folder and stays.
-void RemoveInstallationFiles(const fs::path& installer) {
+void RemoveInstallationFiles(const TStartupState& state, const fs::path& installer) {
   std::error_code error;
-  fs::remove(WebView2LoaderPath, error);
+  fs::remove(state.EngineModulePath, error);
   fs::remove(installer, error);
 }
 
@@ -44,7 +44,7 @@ void RemoveInstallationFiles(const fs::path& installer) {
 bool EnsureEngineAvailable(const TStartupState& state) {
   // The engine only reports itself usable on a display, so without one the check would blame
   // an engine that may well be installed; the start reports the missing display instead.
-  if (!state.HaveDisplay || TSysUtils::CheckEdgeIsInstalled(WebView2LoaderPath)) return true;
+  if (!state.HaveDisplay || TSysUtils::CheckEdgeIsInstalled(state.EngineModulePath)) return true;
 
   if (!state.ProjectINI.ReadBool("App", "EdgeInstaller", true)) {
     ShowStartupError(TMessageIndex::EngineRequired, true);
@@ -52,7 +52,7 @@ bool EnsureEngineAvailable(const TStartupState& state) {
   }
   const fs::path installer = state.AppCacheDirPath + std::string(kInstallerEntry);
   if (!UserAcceptsInstallation()) {
-    RemoveInstallationFiles(installer);
+    RemoveInstallationFiles(state, installer);
     ShowStartupError(TMessageIndex::CannotContinue, true);
     return false;
   }
@@ -65,8 +65,8 @@ bool EnsureEngineAvailable(const TStartupState& state) {
   // end meanwhile, the start ends without a word and the installer, still running, keeps its file.
   if (TSysUtils::ShellExecAsAdminAndWait(installer.string(), "") == TSysUtils::kStillActive) return false;
 
-  if (!TSysUtils::CheckEdgeIsInstalled(WebView2LoaderPath)) {
-    RemoveInstallationFiles(installer);
+  if (!TSysUtils::CheckEdgeIsInstalled(state.EngineModulePath)) {
+    RemoveInstallationFiles(state, installer);
     ShowStartupError(TMessageIndex::InstallationCancelled, true);
     return false;
   }

@@ -48,19 +48,19 @@ void PrepareCacheFolder(TStartupState& state) {
   if (!cache.ends_with('/')) cache += '/';
   state.AppCacheDirPath = cache;
   state.AppWebViewDirPath = cache + std::string(kEngineDirName);
-  WebView2LoaderPath = state.AppWebViewDirPath + std::string(kEngineModuleEntry);
+  state.EngineModulePath = state.AppWebViewDirPath + std::string(kEngineModuleEntry);
 
   std::error_code error;
   fs::create_directories(state.AppWebViewDirPath, error);
   if (state.Development) {
     // Run from the project folder: the module velarin-pack names, as it was built.
-    WebView2LoaderPath = state.Development->EngineModule.string();
+    state.EngineModulePath = state.Development->EngineModule.string();
     return;
   }
   // The copy stays between starts and is replaced when this executable carries another module,
   // as after an update. A missing entry gives an empty file, which the engine check then reports
   // as a missing engine.
-  PlaceEntry(state.ExeZip, kEngineModuleEntry, WebView2LoaderPath);
+  PlaceEntry(state.ExeZip, kEngineModuleEntry, state.EngineModulePath);
 }
 
 void SetEngineEnvironment(const TStartupState& state) {

@@ -32,6 +32,7 @@ struct TStartupState {
   std::string AppIndexHtml;
   std::string AppCacheDirPath;    // ends with "/"
   std::string AppWebViewDirPath;  // ends with "/"; also the engine's user-data folder
+  std::string EngineModulePath;   // the cache's copy, or the module a development run names
   bool HaveDisplay = false;       // windows can be shown (set before loading)
 };
 
@@ -47,7 +48,7 @@ enum class TLoadResult {
 inline constexpr std::string_view kAdditionalBrowserArguments =
     "--disable-logging --disable-features=RendererCodeIntegrity --enable-features=msSpeechRecognition";
 
-// arguments: the command line after the program's own path. Also sets WebView2LoaderPath.
+// arguments: the command line after the program's own path.
 TLoadResult LoadExeZip(TStartupState& state, const std::vector<std::string>& arguments);
 
 // Two arguments whose first is the application identifier: a new window of a running instance.

@@ -26,7 +26,7 @@ TMainForm::TMainForm(const TStartupState& state, const std::vector<std::string>&
       FWindow(platform::RefGObject(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
       FLayout(platform::RefGObject(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))),
       FCorners(FWindow.get()) {
-  FBrowserForm = std::make_unique<TBrowserForm>(loader, queue);
+  FBrowserForm = std::make_unique<TBrowserForm>(loader, queue, state.EngineModulePath);
   FormCreate(arguments, services);
 }
 

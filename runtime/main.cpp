@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   // Loaded here, before any window: opening the module on the browser control's worker thread
   // while GTK opens its own modules on this one deadlocks inside the dynamic loader. The loader
   // keeps the module, so the control's own load only finds it.
-  engineLoader.Load(WebView2LoaderPath);
+  engineLoader.Load(state.EngineModulePath);
   runtime::TMainForm mainForm(state, arguments, engineLoader, uiQueue,
                               {bridgeFileSystem, bridgeDesktop, bridgeShell, registry});
   mainForm.Run();

@@ -26,9 +26,6 @@
 
 namespace velarin {
 
-// Full path of the engine module; the startup sets it before any control exists.
-extern std::string WebView2LoaderPath;
-
 enum class TBrowserControlState { None, Creating, Created, Failed };
 enum class TPreviewFormat { PNG, JPEG };
 // The commands of the top-level window's system menu that concern the web view.
@@ -64,7 +61,8 @@ using TDevToolsProtocolEventReceivedEvent = std::function<void(
 
 class TCustomEdgeBrowser {
 public:
-  TCustomEdgeBrowser(IEngineLoader& loader, IUiQueue& queue);
+  // `engineModulePath`: the engine module the control loads through `loader`.
+  TCustomEdgeBrowser(IEngineLoader& loader, IUiQueue& queue, std::string engineModulePath);
   virtual ~TCustomEdgeBrowser();
   TCustomEdgeBrowser(const TCustomEdgeBrowser&) = delete;
   TCustomEdgeBrowser& operator=(const TCustomEdgeBrowser&) = delete;
@@ -245,6 +243,7 @@ private:
   void StartCapture(TPreviewFormat previewFormat, std::function<bool(const std::vector<std::uint8_t>&)> write);
 
   IEngineLoader& FLoader;
+  const std::string FEngineModulePath;
   IUiQueue& FQueue;
   IControlWindow* FWindow = nullptr;
 

@@ -9,8 +9,6 @@ namespace velarin {
 
 using namespace engine;
 
-std::string WebView2LoaderPath;
-
 // Everything the environment request needs, copied on the user-interface thread so that the
 // worker thread and the completion touch nothing of the control itself.
 struct TCustomEdgeBrowser::TEnvironmentRequest {
@@ -32,8 +30,9 @@ HRESULT ObjectResult(HRESULT result, const std::shared_ptr<T>& object) {
 
 }  // namespace
 
-TCustomEdgeBrowser::TCustomEdgeBrowser(IEngineLoader& loader, IUiQueue& queue)
+TCustomEdgeBrowser::TCustomEdgeBrowser(IEngineLoader& loader, IUiQueue& queue, std::string engineModulePath)
     : FLoader(loader),
+      FEngineModulePath(std::move(engineModulePath)),
       FQueue(queue),
       FRecorder(std::make_shared<TResultRecorder>()),
       FSelf(this, [](TCustomEdgeBrowser*) {}) {}
@@ -93,7 +92,7 @@ TCustomEdgeBrowser::TEnvironmentRequest TCustomEdgeBrowser::BeginInitialisation(
   CloseWebView();
   FSizeRatio = 1.0;
   FWebViewFocusEventActive = false;
-  return TEnvironmentRequest{&FLoader, &FQueue, WebView2LoaderPath, FRecorder, FRecorder->BeginGeneration(), Weak()};
+  return TEnvironmentRequest{&FLoader, &FQueue, FEngineModulePath, FRecorder, FRecorder->BeginGeneration(), Weak()};
 }
 
 void TCustomEdgeBrowser::RequestEnvironment(const TEnvironmentRequest& request) {

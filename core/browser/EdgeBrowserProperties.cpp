@@ -53,7 +53,7 @@ std::string TCustomEdgeBrowser::BrowserVersionInfo() {
   HRESULT result = E_FAIL;
   if (FWebView && FWebViewEnvironment) {
     result = FWebViewEnvironment->get_BrowserVersionString(version);
-  } else if (IEngineModule* module = FLoader.Load(WebView2LoaderPath)) {
+  } else if (IEngineModule* module = FLoader.Load(FEngineModulePath)) {
     result = module->GetAvailableCoreWebView2BrowserVersionString(version);
   }
   return Record(result) ? version : std::string();

@@ -26,11 +26,11 @@ constexpr const char* kPage = R"(<!doctype html><title>loading</title>
 
 class TBrowserWindow {
 public:
-  explicit TBrowserWindow(IEngineLoader& loader)
+  TBrowserWindow(IEngineLoader& loader, const std::string& engineModulePath)
       : FWindow(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
         FBox(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)),
         FControlWindow(FBox),
-        Browser(loader, FQueue) {
+        Browser(loader, FQueue, engineModulePath) {
     gtk_window_set_default_size(GTK_WINDOW(FWindow.get()), 640, 480);
     gtk_container_add(GTK_CONTAINER(FWindow.get()), FBox);
     gtk_widget_show_all(FWindow.get());
@@ -51,8 +51,7 @@ public:
 
 TEST(EdgeBrowserGui, MissingEngineModuleFailsThroughTheQueue) {
   platform::TDlopenEngineLoader loader;
-  WebView2LoaderPath = "/nonexistent/libvelarin-engine.so";
-  TBrowserWindow window(loader);
+  TBrowserWindow window(loader, "/nonexistent/libvelarin-engine.so");
   std::optional<HRESULT> completed;
   window.Browser.OnCreateWebViewCompleted = [&](TCustomEdgeBrowser&, HRESULT result) { completed = result; };
   window.Start();
@@ -64,8 +63,7 @@ TEST(EdgeBrowserGui, MissingEngineModuleFailsThroughTheQueue) {
 
 TEST(EdgeBrowserGui, CreatesServesScriptsAndExchangesMessages) {
   platform::TDlopenEngineLoader loader;
-  WebView2LoaderPath = VELARIN_ENGINE_MODULE_PATH;
-  TBrowserWindow window(loader);
+  TBrowserWindow window(loader, VELARIN_ENGINE_MODULE_PATH);
   TEdgeBrowser& browser = window.Browser;
 
   std::optional<HRESULT> created;

@@ -35,11 +35,8 @@ std::size_t HandlerCount(const TFakeEngine& engine) {
 
 class EdgeBrowserTest : public ::testing::Test {
 protected:
-  void SetUp() override { WebView2LoaderPath = kModulePath; }
-  void TearDown() override { WebView2LoaderPath.clear(); }
-
   TFakeEngine Engine;
-  std::unique_ptr<TEdgeBrowser> Browser = std::make_unique<TEdgeBrowser>(Engine.Loader, Engine.Queue);
+  std::unique_ptr<TEdgeBrowser> Browser = std::make_unique<TEdgeBrowser>(Engine.Loader, Engine.Queue, kModulePath);
 };
 
 const std::vector<std::string> kWebViewEvents = {
@@ -166,7 +163,7 @@ TEST_F(EdgeBrowserTest, CreationFailuresAreReportedFromTheQueue) {
     engine.Environment->Results["CreateCoreWebView2Controller"] = c.ControllerRequest;
     engine.Controller->Results["get_CoreWebView2"] = c.WebViewResult;
     engine.WebView->Results["get_Settings"] = c.SettingsResult;
-    TEdgeBrowser browser(engine.Loader, engine.Queue);
+    TEdgeBrowser browser(engine.Loader, engine.Queue, kModulePath);
     std::vector<HRESULT> reported;
     if (c.HandlerAssigned) {
       browser.OnCreateWebViewCompleted = [&](TCustomEdgeBrowser&, HRESULT result) { reported.push_back(result); };
@@ -330,7 +327,7 @@ TEST_F(EdgeBrowserTest, CompletionsArrivingAfterDestructionAreIgnored) {
     SCOPED_TRACE(c.Name);
     TFakeEngine engine;
     bool raised = false;
-    auto browser = std::make_unique<TEdgeBrowser>(engine.Loader, engine.Queue);
+    auto browser = std::make_unique<TEdgeBrowser>(engine.Loader, engine.Queue, kModulePath);
     browser->OnCreateWebViewCompleted = [&](TCustomEdgeBrowser&, HRESULT) { raised = true; };
     ASSERT_NO_FATAL_FAILURE(c.Before(engine, *browser));
     raised = false;
