@@ -43,7 +43,7 @@ public:
     const std::size_t slash = path.rfind('/');
     const std::string parent = slash == std::string::npos ? std::string() : FolderName(path.substr(0, slash + 1));
     if (!Dirs.contains(parent) || Dirs.contains(FolderName(path))) {
-      throw EFileError("Cannot create file \"" + path + "\". No such file or directory");
+      throw EPlatformError("Cannot create file \"" + path + "\". No such file or directory");
     }
     return std::make_unique<TReplacement>(*this, path);
   }

@@ -131,7 +131,7 @@ void TBrowserExternalModule::HandleFilesExtractFile(const std::string& uuid, con
   ReplaceFileAndReply(uuid, targetFile, [&](IFileReplacement& file) {
     std::string bytes;
     if (!ExeZip->ExtractToStream(entryName, bytes)) {
-      throw EFileError("Cannot extract \"" + sourceFile + "\" from the application archive");
+      throw EPlatformError("Cannot extract \"" + sourceFile + "\" from the application archive");
     }
     file.Write(bytes);
   });

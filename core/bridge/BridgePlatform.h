@@ -14,6 +14,16 @@
 
 namespace velarin {
 
+// How the services below report failure. A result answers the question an operation asks (is it
+// there, was anything deleted, what is stored); an operation that could not be carried out
+// throws EPlatformError, whose what() is the system's wording of why and the text the page
+// receives, for example
+//   Cannot create file "/home/ann/x.txt". Permission denied
+class EPlatformError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
 enum class TWindowState { Normal, Minimized, Maximized };
 
 // The requests that end the user's session or the system, numbered as the system services' own
@@ -80,13 +90,6 @@ public:
   virtual void CancelOpen() = 0;
 };
 
-// Raised by file operations; what() is the text the page receives, for example
-//   Cannot create file "/home/ann/x.txt". Permission denied
-class EFileError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
-
 // A file being written in place of another: the data goes to a temporary file beside the
 // target (the final target when the path is a symbolic link), and Commit moves it into place
 // in one step, keeping the permissions of the file it replaces. Dropped without Commit, it
@@ -94,8 +97,8 @@ public:
 class IFileReplacement {
 public:
   virtual ~IFileReplacement() = default;
-  virtual void Write(std::string_view data) = 0;  // throws EFileError
-  virtual void Commit() = 0;                      // throws EFileError
+  virtual void Write(std::string_view data) = 0;  // throws EPlatformError
+  virtual void Commit() = 0;                      // throws EPlatformError
 };
 
 class IBridgeFileSystem {
@@ -114,7 +117,7 @@ public:
   virtual std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t maxSize) = 0;
   // Creates every missing folder of `path`; failures are left for the write that follows.
   virtual void ForceDirectories(const std::string& path) = 0;
-  // Starts replacing the file at `path`; throws EFileError when the temporary file cannot be
+  // Starts replacing the file at `path`; throws EPlatformError when the temporary file cannot be
   // made.
   virtual std::unique_ptr<IFileReplacement> BeginReplaceFile(const std::string& path) = 0;
 
@@ -126,15 +129,15 @@ public:
 };
 
 // Programs, documents, the file manager, console commands, the open windows and the session.
-// A call that returns false sets `reason` to the system's wording of why.
 class IBridgeShell {
 public:
   virtual ~IBridgeShell() = default;
   // Opens a document, folder or URL with its default handler, or starts a program with the
-  // arguments (split like a shell would, but never run through one). Does not wait.
-  virtual bool ShellExec(const std::string& filePath, const std::string& arguments, std::string& reason) = 0;
-  // Shows the item selected in the file manager.
-  virtual bool ShellExplore(const std::string& filePath, std::string& reason) = 0;
+  // arguments (split like a shell would, but never run through one). Does not wait. Throws
+  // EPlatformError when nothing could be started.
+  virtual void ShellExec(const std::string& filePath, const std::string& arguments) = 0;
+  // Shows the item selected in the file manager; throws EPlatformError when it cannot.
+  virtual void ShellExplore(const std::string& filePath) = 0;
   // Runs the command line through the system's command interpreter in `workingDir` (empty: the
   // current folder) and returns everything it wrote to standard output and standard error, in
   // the order written, once it has ended. Empty when it could not start.
@@ -142,15 +145,9 @@ public:
   // The titles of the top-level windows whose title is not blank, untrimmed, in the window
   // system's order.
   virtual std::vector<std::string> GetWindowsCaptions() = 0;
-  // rebootParam: a TExitRequest, carried out without asking other programs.
-  virtual bool ExitWindows(std::uint32_t rebootParam, std::string& reason) = 0;
-};
-
-// Raised by a registry store that fails while changing data (not for a key that cannot be
-// opened, which the operations answer with false or nothing).
-class ERegistryError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
+  // rebootParam: a TExitRequest, carried out without asking other programs. Throws
+  // EPlatformError when the session or the system refused it.
+  virtual void ExitWindows(std::uint32_t rebootParam) = 0;
 };
 
 // The current user's registry: a tree of keys ("\" between levels, a leading "\" ignored)
@@ -160,7 +157,7 @@ class IRegistry {
 public:
   virtual ~IRegistry() = default;
   // Creates the key and any missing parents, then writes the value. False when the key cannot
-  // be opened or created.
+  // be opened or created; throws EPlatformError when the store fails while changing data.
   virtual bool WriteString(const std::string& key, const std::string& name, const std::string& value) = 0;
   // Nothing when the key cannot be opened or holds no value of that name.
   virtual std::optional<std::string> ReadString(const std::string& key, const std::string& name) = 0;

@@ -27,7 +27,7 @@ void TBrowserExternalModule::HandleRegistryWriteValue(const std::string& uuid, c
   // A store that fails while writing says so, rather than leaving the page's promise waiting.
   try {
     ReplyFlag(uuid, FRegistry.WriteString(key, name, value));
-  } catch (const ERegistryError& error) {
+  } catch (const EPlatformError& error) {
     ReplyFailure(uuid, TStrUtils::StringToJsonString(error.what()));
   }
 }

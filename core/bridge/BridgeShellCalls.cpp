@@ -22,23 +22,14 @@ std::string FailureText(std::string reason) {
 void TBrowserExternalModule::HandleShellExecute(const std::string& uuid, const nlohmann::json& data) {
   std::string filePath;
   if (!ReadRequiredArg(uuid, data, "filePath", filePath)) return;
-  std::string reason;
-  if (FShell.ShellExec(filePath, ReadArgText(data, "arguments", ""), reason)) {
-    ReplyFlag(uuid, true);
-  } else {
-    ReplyFailure(uuid, FailureText(reason));
-  }
+  const std::string arguments = ReadArgText(data, "arguments", "");
+  ReplyDone(uuid, [&] { FShell.ShellExec(filePath, arguments); });
 }
 
 void TBrowserExternalModule::HandleShellExplore(const std::string& uuid, const nlohmann::json& data) {
   std::string filePath;
   if (!ReadRequiredArg(uuid, data, "filePath", filePath)) return;
-  std::string reason;
-  if (FShell.ShellExplore(filePath, reason)) {
-    ReplyFlag(uuid, true);
-  } else {
-    ReplyFailure(uuid, FailureText(reason));
-  }
+  ReplyDone(uuid, [&] { FShell.ShellExplore(filePath); });
 }
 
 void TBrowserExternalModule::HandleShellCommand(const std::string& uuid, const nlohmann::json& data) {
@@ -58,25 +49,26 @@ void TBrowserExternalModule::HandleShellWindows(const std::string& uuid, const n
   ReplySuccess(uuid, JsonStringList(FShell.GetWindowsCaptions()));
 }
 
-void TBrowserExternalModule::ExitWindowsCall(const std::string& uuid, std::uint32_t rebootParam) {
-  std::string reason;
-  if (FShell.ExitWindows(rebootParam, reason)) {
-    ReplyFlag(uuid, true);
-  } else {
-    ReplyFailure(uuid, FailureText(reason));
+void TBrowserExternalModule::ReplyDone(const std::string& uuid, const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EPlatformError& error) {
+    ReplyFailure(uuid, FailureText(error.what()));
+    return;
   }
+  ReplyFlag(uuid, true);
 }
 
 void TBrowserExternalModule::HandleSystemLogoff(const std::string& uuid, const nlohmann::json&) {
-  ExitWindowsCall(uuid, erLogoff);
+  ReplyDone(uuid, [this] { FShell.ExitWindows(erLogoff); });
 }
 
 void TBrowserExternalModule::HandleSystemReboot(const std::string& uuid, const nlohmann::json&) {
-  ExitWindowsCall(uuid, erReboot);
+  ReplyDone(uuid, [this] { FShell.ExitWindows(erReboot); });
 }
 
 void TBrowserExternalModule::HandleSystemShutdown(const std::string& uuid, const nlohmann::json&) {
-  ExitWindowsCall(uuid, erPowerOff);
+  ReplyDone(uuid, [this] { FShell.ExitWindows(erPowerOff); });
 }
 
 }  // namespace velarin

@@ -147,7 +147,9 @@ private:
   void HandleSystemLogoff(const std::string& uuid, const nlohmann::json& data);
   void HandleSystemReboot(const std::string& uuid, const nlohmann::json& data);
   void HandleSystemShutdown(const std::string& uuid, const nlohmann::json& data);
-  void ExitWindowsCall(const std::string& uuid, std::uint32_t rebootParam);
+  // Replies true once `action` is carried out, or the system's reason when it throws
+  // EPlatformError.
+  void ReplyDone(const std::string& uuid, const std::function<void()>& action);
 
   // Registry calls.
   void HandleRegistryWriteValue(const std::string& uuid, const nlohmann::json& data);

@@ -6,19 +6,18 @@ namespace velarin::platform {
 
 namespace {
 
-bool WithReason(bool accepted, std::string& reason) {
-  if (!accepted) reason = TSysUtils::LastErrorText();
-  return accepted;
+void ThrowUnlessDone(bool done) {
+  if (!done) throw EPlatformError(TSysUtils::LastErrorText());
 }
 
 }  // namespace
 
-bool TLinuxBridgeShell::ShellExec(const std::string& filePath, const std::string& arguments, std::string& reason) {
-  return WithReason(TSysUtils::ShellExec(filePath, arguments), reason);
+void TLinuxBridgeShell::ShellExec(const std::string& filePath, const std::string& arguments) {
+  ThrowUnlessDone(TSysUtils::ShellExec(filePath, arguments));
 }
 
-bool TLinuxBridgeShell::ShellExplore(const std::string& filePath, std::string& reason) {
-  return WithReason(TSysUtils::ShellExplore(filePath), reason);
+void TLinuxBridgeShell::ShellExplore(const std::string& filePath) {
+  ThrowUnlessDone(TSysUtils::ShellExplore(filePath));
 }
 
 std::string TLinuxBridgeShell::GetDosOutput(const std::string& commandLine, const std::string& workingDir,
@@ -32,8 +31,6 @@ std::vector<std::string> TLinuxBridgeShell::GetWindowsCaptions() {
   return captions;
 }
 
-bool TLinuxBridgeShell::ExitWindows(std::uint32_t rebootParam, std::string& reason) {
-  return WithReason(TSysUtils::ExitWindows(rebootParam), reason);
-}
+void TLinuxBridgeShell::ExitWindows(std::uint32_t rebootParam) { ThrowUnlessDone(TSysUtils::ExitWindows(rebootParam)); }
 
 }  // namespace velarin::platform

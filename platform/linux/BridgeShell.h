@@ -7,11 +7,11 @@ namespace velarin::platform {
 
 class TLinuxBridgeShell final : public IBridgeShell {
 public:
-  bool ShellExec(const std::string& filePath, const std::string& arguments, std::string& reason) override;
-  bool ShellExplore(const std::string& filePath, std::string& reason) override;
+  void ShellExec(const std::string& filePath, const std::string& arguments) override;
+  void ShellExplore(const std::string& filePath) override;
   std::string GetDosOutput(const std::string& commandLine, const std::string& workingDir, bool showWindow) override;
   std::vector<std::string> GetWindowsCaptions() override;
-  bool ExitWindows(std::uint32_t rebootParam, std::string& reason) override;
+  void ExitWindows(std::uint32_t rebootParam) override;
 };
 
 }  // namespace velarin::platform

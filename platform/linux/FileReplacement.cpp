@@ -110,7 +110,7 @@ TFileReplacement::TFileReplacement(const std::string& path) : FPath(path) {
 TFileReplacement::~TFileReplacement() { Discard(); }
 
 void TFileReplacement::Write(std::string_view data) {
-  if (FDescriptor < 0) throw EFileError(FFailure);
+  if (FDescriptor < 0) throw EPlatformError(FFailure);
   while (!data.empty()) {
     const ssize_t written = write(FDescriptor, data.data(), data.size());
     if (written < 0) {
@@ -122,7 +122,7 @@ void TFileReplacement::Write(std::string_view data) {
 }
 
 void TFileReplacement::Commit() {
-  if (FDescriptor < 0) throw EFileError(FFailure);
+  if (FDescriptor < 0) throw EPlatformError(FFailure);
   struct stat target {};
   const mode_t mode = stat(FTargetPath.c_str(), &target) == 0 ? target.st_mode & 07777 : 0666 & ~CurrentUmask();
   // Best effort: file systems without permissions (FAT) refuse, and the data matters more.
@@ -138,7 +138,7 @@ void TFileReplacement::Commit() {
 void TFileReplacement::Fail(const char* action, int error) {
   FFailure = ErrorText(action, FPath, error);
   Discard();
-  throw EFileError(FFailure);
+  throw EPlatformError(FFailure);
 }
 
 void TFileReplacement::Discard() noexcept {

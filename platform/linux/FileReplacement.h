@@ -13,7 +13,7 @@ class TFileReplacement final : public IFileReplacement {
 public:
   // Creates the temporary file beside the final target of `path` (symbolic links followed, so
   // that a link stays a link); a relative path is taken from the current folder at this call.
-  // Throws EFileError.
+  // Throws EPlatformError.
   explicit TFileReplacement(const std::string& path);
   // Without Commit: removes the temporary file and leaves the target as it was.
   ~TFileReplacement() override;

@@ -186,7 +186,7 @@ bool TSqliteRegistry::WriteString(const std::string& key, const std::string& nam
   } catch (const ESqliteFailure& failure) {
     transaction.reset();
     FDatabase.reset();
-    if (!IsDamaged(failure)) throw ERegistryError(failure.what());
+    if (!IsDamaged(failure)) throw EPlatformError(failure.what());
     Report(failure);
     return false;
   }

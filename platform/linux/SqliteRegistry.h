@@ -34,7 +34,7 @@ public:
   // $XDG_CONFIG_HOME/velarin/registry.sqlite3 (else ~/.config/velarin/registry.sqlite3).
   static std::string DefaultDatabasePath();
 
-  // Throws ERegistryError with SQLite's message when writing fails after the key was opened.
+  // Throws EPlatformError with SQLite's message when writing fails after the key was opened.
   bool WriteString(const std::string& key, const std::string& name, const std::string& value) override;
   // Values of a kind other than string (none are written yet) are not read as strings.
   std::optional<std::string> ReadString(const std::string& key, const std::string& name) override;

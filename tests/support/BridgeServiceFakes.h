@@ -117,25 +117,25 @@ public:
 // Records what it was asked; answers as scripted.
 class TFakeShell final : public IBridgeShell {
 public:
-  bool ShellExec(const std::string& filePath, const std::string& arguments, std::string& reason) override {
+  void ShellExec(const std::string& filePath, const std::string& arguments) override {
     Calls.push_back("exec " + filePath + " | " + arguments);
-    reason = Reason;
-    return Accept;
+    Answer();
   }
-  bool ShellExplore(const std::string& filePath, std::string& reason) override {
+  void ShellExplore(const std::string& filePath) override {
     Calls.push_back("explore " + filePath);
-    reason = Reason;
-    return Accept;
+    Answer();
   }
   std::string GetDosOutput(const std::string& commandLine, const std::string& workingDir, bool showWindow) override {
     Calls.push_back("command " + commandLine + " | " + workingDir + " | " + (showWindow ? "shown" : "hidden"));
     return Output;
   }
   std::vector<std::string> GetWindowsCaptions() override { return Captions; }
-  bool ExitWindows(std::uint32_t rebootParam, std::string& reason) override {
+  void ExitWindows(std::uint32_t rebootParam) override {
     Calls.push_back("exit " + std::to_string(rebootParam));
-    reason = Reason;
-    return Accept;
+    Answer();
+  }
+  void Answer() const {
+    if (!Accept) throw EPlatformError(Reason);
   }
 
   bool Accept = true;
@@ -150,7 +150,7 @@ public:
 class TMemoryRegistry final : public IRegistry {
 public:
   bool WriteString(const std::string& key, const std::string& name, const std::string& value) override {
-    if (FailWrites) throw ERegistryError("disk I/O error");
+    if (FailWrites) throw EPlatformError("disk I/O error");
     Keys[Fold(key)][Fold(name)] = value;
     return true;
   }

@@ -70,7 +70,7 @@ public:
   }
   std::unique_ptr<IFileReplacement> BeginReplaceFile(const std::string& path) override {
     if (!fs::is_directory(fs::path(path).parent_path()) || fs::is_directory(path)) {
-      throw EFileError("Cannot create file \"" + path + "\". No such file or directory");
+      throw EPlatformError("Cannot create file \"" + path + "\". No such file or directory");
     }
     return std::make_unique<TMemoryReplacement>(path);
   }

@@ -176,7 +176,7 @@ TEST_F(BridgeFileSystemTest, TemporaryFileThatCannotBeMadeIsReported) {
     try {
       FFileSystem.BeginReplaceFile((FRoot / c.Path).string());
       ADD_FAILURE() << "no error";
-    } catch (const EFileError& error) {
+    } catch (const EPlatformError& error) {
       EXPECT_EQ(error.what(), ErrorText("create", FRoot / c.Path, c.Error));
     }
     EXPECT_EQ(Names(FRoot), before);
@@ -194,7 +194,7 @@ TEST_F(BridgeFileSystemTest, FailedRenameRemovesTheTemporaryFileAndCannotBeRetri
     try {
       call();
       ADD_FAILURE() << "no error";
-    } catch (const EFileError& error) {
+    } catch (const EPlatformError& error) {
       EXPECT_EQ(error.what(), expected);
     }
   }

@@ -215,7 +215,7 @@ TEST_F(SqliteRegistryTest, AFailureAfterTheKeyOpenedIsRaisedAndUndoesTheWrite) {
   try {
     FRegistry.WriteString("App\\New", "Name", "2");
     ADD_FAILURE() << "no error raised";
-  } catch (const ERegistryError& error) {
+  } catch (const EPlatformError& error) {
     EXPECT_STREQ(error.what(), "no room");
   }
   EXPECT_FALSE(FRegistry.KeyExists("App\\New"));
