@@ -14,20 +14,42 @@
   const HostMessage = MessageEvent;
   const later = queueMicrotask;
 
+  const isArray = Array.isArray;
+
+  // Messages posted in one go (5,000 calls started at once) travel together: they are handed to
+  // the relay as one list once the code posting them is done, in the order they were posted.
+  let queued = null;
+  const handOver = () => {
+    const batch = queued;
+    queued = null;
+    dispatch.call(doc, new PostEvent("vlr-webview-post", {detail: batch.length === 1 ? batch[0] : batch}));
+  };
+
   class WebView extends EventTarget {
     postMessage(message) {
       const json = stringify(message);
       // Values JSON cannot express (undefined, functions) travel as null.
-      dispatch.call(doc, new PostEvent("vlr-webview-post", {detail: json === undefined ? "null" : json}));
+      const text = json === undefined ? "null" : json;
+      if (queued === null) {
+        queued = [text];
+        later(handOver);
+      } else {
+        queued[queued.length] = text;
+      }
     }
   }
 
   const webview = new WebView();
   const deliver = (json) => dispatch.call(webview, new HostMessage("message", {data: parse(json)}));
-  // Most of the host's messages answer a message of the page: the relay hands them over as the
-  // host's reply to it arrives.
+  // Most of the host's messages answer messages of the page: the relay hands them over as the
+  // host's reply to a list of them arrives, one text or a list of texts in the host's order.
   listen.call(doc, "vlr-webview-reply", (event) => {
-    if (typeof event.detail === "string") deliver(event.detail);
+    const detail = event.detail;
+    if (typeof detail === "string") {
+      deliver(detail);
+    } else if (isArray(detail)) {
+      for (let i = 0; i < detail.length; ++i) if (typeof detail[i] === "string") deliver(detail[i]);
+    }
   });
   // The host's other messages are delivered by calling this with the JSON text. Defined once
   // here, so that every delivery runs a short call instead of a script the page must compile.

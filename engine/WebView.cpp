@@ -79,6 +79,11 @@ void TWebView::Close() {
     webkit_user_content_manager_unregister_script_message_handler(FContentManager.get(), kConsoleHandlerName);
   }
   FSettings->Close();
+  // Messages still waiting are dropped with their batches, whose promises the closed page no
+  // longer awaits.
+  if (FContinueSource != 0) g_source_remove(FContinueSource);
+  FContinueSource = 0;
+  FIncoming.clear();
 }
 
 std::string TWebView::CurrentSource() const {

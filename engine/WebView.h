@@ -13,6 +13,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -121,6 +122,21 @@ private:
   // Scripts and web messages (WebViewScripts.cpp).
   static gboolean HandleScriptMessage(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer self);
   void ReceiveMessage(JSCValue* value, WebKitScriptMessageReply* reply);
+  struct TMessageBatch;
+  struct TIncomingMessage {
+    std::shared_ptr<TMessageBatch> Batch;
+    platform::TGlibPtr<char, g_free> Json;
+    bool Last = false;  // the batch's last message
+  };
+  struct THandledMessage {
+    TMessageBatch* Batch;
+    bool Last;
+  };
+  void HandleMessages();
+  void HandleMessage(TIncomingMessage& message);
+  static gboolean ContinueMessages(gpointer self);
+  void SendGathered(const TMessageBatch* except);
+  void Answer(TMessageBatch& batch, const std::string* last);
   HRESULT PostMessageJson(const std::string& json);
 
   // The inspector (WebViewInspector.cpp).
@@ -141,10 +157,15 @@ private:
   TResourceFilters FFilters;
   bool FClosed = false;
   bool FFullScreen = false;
-  // The page's message being handled, whose promise carries the first message the host posts
-  // meanwhile (WebViewScripts.cpp); null between messages.
-  struct TMessageReply;
-  TMessageReply* FMessageReply = nullptr;
+  // The page's messages come in batches, each with one promise that carries the host's messages
+  // posted while its messages are handled (WebViewScripts.cpp). Messages wait here until their
+  // turn; those being handled are listed innermost last (a handler may run a nested main loop).
+  std::deque<TIncomingMessage> FIncoming;
+  std::vector<THandledMessage> FHandling;
+  guint FContinueSource = 0;
+  // Counts the documents the view has committed to, so that a late reply is dropped once the
+  // page that asked has gone.
+  std::uint64_t FDocument = 0;
   bool FConsoleRelayAdded = false;
   std::map<std::string, std::shared_ptr<TDevToolsProtocolEventReceiver>, std::less<>> FConsoleReceivers;
 

@@ -110,6 +110,7 @@ void TWebView::LoadChanged(WebKitLoadEvent event) {
       }
       break;
     case WEBKIT_LOAD_COMMITTED: {
+      ++FDocument;
       TContentLoadingEventArgs args(FInErrorPage, FNavigationId);
       FContentLoading.Raise(args);
       break;
