@@ -1,5 +1,6 @@
 #include "core/bridge/BrowserExternalModule.h"
 
+#include "core/bridge/BridgeMessageJson.h"
 #include "core/text/LoneSurrogates.h"
 
 namespace velarin {
@@ -14,11 +15,18 @@ const nlohmann::json* FindArgValue(const nlohmann::json& data, std::string_view 
   return &*found;
 }
 
-bool IsTextual(const nlohmann::json& value) { return value.is_string() || value.is_number() || value.is_boolean(); }
+bool IsTextual(const nlohmann::json& value) {
+  return value.is_string() || value.is_number() || value.is_boolean() || IsTextSlice(value);
+}
 
 // Numbers keep their JSON spelling, so 10002 gives "10002" and 1.5 gives "1.5".
 std::string ScalarText(const nlohmann::json& value) {
   if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+  if (IsTextSlice(value)) {
+    std::string storage;
+    const std::string_view text = TextSliceText(value, storage);
+    return text.data() == storage.data() ? std::move(storage) : std::string(text);
+  }
   return value.dump();
 }
 
@@ -40,6 +48,8 @@ std::string_view TBrowserExternalModule::ReadArgTextView(const nlohmann::json& d
                                                          std::string& storage) {
   const nlohmann::json* value = FindArgValue(data, key);
   if (value != nullptr && value->is_string()) return value->get_ref<const std::string&>();
+  // A large text is read where it lies in the message.
+  if (value != nullptr && IsTextSlice(*value)) return TextSliceText(*value, storage);
   storage = ReadArgText(data, key, "");
   return storage;
 }

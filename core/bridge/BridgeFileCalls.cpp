@@ -8,7 +8,8 @@ namespace velarin {
 
 namespace {
 
-// Decoded bytes are written a piece at a time, so a large upload never needs a second copy.
+// Decoded and formatted bytes are written a piece at a time, so a large upload never needs a
+// second copy.
 constexpr std::size_t kDecodeChunkSize = 1024 * 1024;
 
 // "Name|*.ext;Other|*.*": a group becomes an entry only when it splits into exactly two parts.
@@ -97,7 +98,9 @@ void TBrowserExternalModule::HandleFilesWriteTextFile(const std::string& uuid, c
   const std::string_view contents = ReadArgTextView(data, "contents", storage);
   const std::string target = ResolveAppPath(path);
   if (const std::string folder = FolderPart(target); !folder.empty()) FFileSystem.ForceDirectories(folder);
-  ReplaceFileAndReply(uuid, target, [contents](IFileReplacement& file) { file.Write(FormatTextFileBytes(contents)); });
+  ReplaceFileAndReply(uuid, target, [contents](IFileReplacement& file) {
+    FormatTextFileBytes(contents, kDecodeChunkSize, [&file](std::string_view bytes) { file.Write(bytes); });
+  });
 }
 
 void TBrowserExternalModule::HandleBase64DecodeToFile(const std::string& uuid, const nlohmann::json& data) {

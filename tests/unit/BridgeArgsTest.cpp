@@ -100,5 +100,47 @@ TEST(BridgeArgs, LoneSurrogateEscapesAreReadAsReplacementsButKeptInTheUuid) {
   EXPECT_TRUE(ParseBridgeMessageJson(R"(["\ud83d", ])").is_discarded());
 }
 
+TEST(BridgeArgs, LargeStringsAreReadWhereTheyLieInTheMessage) {
+  const std::string big(kTextSliceMinSize, 'x');
+  constexpr const char* kR = "\xEF\xBF\xBD";  // U+FFFD
+  struct TCase {
+    std::string Literal;  // the JSON literal of "contents", quotes included
+    std::string Expected;
+  };
+  const std::vector<TCase> cases = {
+      {"\"" + big + "\"", big},
+      {"\"" + big + R"(\n\"\\\/\t\u00e9\ud83d\ude00\ud83d")", big + "\n\"\\/\t\xC3\xA9\xF0\x9F\x98\x80" + kR},
+      {"\"\xC3\xA9" + big + "\xEF\xBF\xBD\"", "\xC3\xA9" + big + kR},
+  };
+  for (const TCase& c : cases) {
+    const std::string text = R"({"id": 30003, "uuid": "u", "data": {"filePath": "a.txt", "contents": )" + c.Literal +
+                             R"(, "list": [)" + c.Literal + "]}}";
+    const json message = ParseBridgeMessageJson(text);
+    ASSERT_TRUE(message.is_object()) << c.Literal.substr(c.Literal.size() - 40);
+    const json& data = message["data"];
+    EXPECT_TRUE(IsTextSlice(data["contents"]));
+    EXPECT_EQ(ReadArgText(data, "contents", ""), c.Expected);
+    EXPECT_EQ(ReadArgText(data, "filePath", ""), "a.txt");
+    std::string text2;
+    EXPECT_TRUE(TryReadArgText(data, "contents", text2));
+    EXPECT_EQ(text2, c.Expected);
+    EXPECT_EQ(data["list"].size(), 1u);
+    std::string storage;
+    EXPECT_EQ(TextSliceText(data["list"][0], storage), c.Expected);
+    // Without escapes the text is not copied at all.
+    if (c.Literal.find('\\') == std::string::npos) {
+      EXPECT_EQ(TextSliceText(data["contents"], storage).data(), text.data() + text.find(c.Literal) + 1);
+    }
+  }
+  // Keys, the message's own members and short strings stay ordinary strings.
+  const json top = ParseBridgeMessageJson(R"({"uuid": ")" + big + R"(", "data": {")" + big + R"(": "short"}})");
+  EXPECT_EQ(top["uuid"], big);
+  EXPECT_EQ(top["data"][big], "short");
+  // A large string that is not a valid one leaves the whole message unread.
+  for (const std::string& literal : {big + "\x01", big + "\\x", big + "\xC3", big + "\\u12", big + "\xED\xA0\xBD"}) {
+    EXPECT_TRUE(ParseBridgeMessageJson(R"({"data": {"contents": ")" + literal + "\"}}").is_discarded());
+  }
+}
+
 }  // namespace
 }  // namespace velarin

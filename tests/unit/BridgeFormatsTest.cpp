@@ -61,6 +61,16 @@ TEST(BridgeFormats, TextFileHasBomAndCrLfAfterEveryLine) {
   };
   for (const auto& [contents, lines] : cases) {
     EXPECT_EQ(FormatTextFileBytes(contents), "\xEF\xBB\xBF" + lines) << testing::PrintToString(contents);
+    // Written in pieces, small ones above all, the bytes are the same: no line end is split or
+    // doubled where a piece ends.
+    for (const std::size_t chunkSize : {1, 2, 3, 5}) {
+      std::string pieces;
+      FormatTextFileBytes(contents, chunkSize, [&pieces](std::string_view piece) {
+        EXPECT_FALSE(piece.empty());
+        pieces.append(piece);
+      });
+      EXPECT_EQ(pieces, "\xEF\xBB\xBF" + lines) << testing::PrintToString(contents) << " in pieces of " << chunkSize;
+    }
   }
 }
 
