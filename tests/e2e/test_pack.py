@@ -4,14 +4,12 @@ import os
 import pathlib
 import shutil
 import stat
-import struct
 import subprocess
 import tempfile
 import unittest
 import zipfile
-import zlib
 
-from velarin_e2e import BIN_DIR, DEFAULT_INI, ENGINE, NO_DISPLAY, PACK, PASSWORD, RUNTIME, pack, run, write_project
+from velarin_e2e import BIN_DIR, DEFAULT_INI, ENGINE, NO_DISPLAY, PACK, PASSWORD, RUNTIME, pack, png, run, write_project
 
 INSTALLER = "velarin-engine-installer.sh"
 SOURCE_DIR = pathlib.Path(os.environ.get("VELARIN_SOURCE_DIR", pathlib.Path(__file__).resolve().parents[2]))
@@ -83,15 +81,6 @@ class PackagedExecutable(unittest.TestCase):
         started = run([self.output], env=dict(NO_DISPLAY, LANG="C", XDG_DATA_HOME=str(data_home)))
         self.assertEqual(started.returncode, 0)
         self.assertIn("Fixture App (com.example.fixture) needs a graphical display", started.stderr)
-
-
-def png(width, height):
-    """A PNG image of one colour."""
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    rows = b"".join(b"\x00" + b"\x20\x80\xe0\xff" * width for _ in range(height))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 class SmallExecutable(unittest.TestCase):

@@ -4,12 +4,10 @@ stored ones do, and the icon of the settings becomes the icon of every window.""
 import hashlib
 import json
 import os
-import struct
 import subprocess
 import unittest
-import zlib
 
-from velarin_e2e import ENGINE
+from velarin_e2e import ENGINE, png
 from window_e2e import FIXTURES, FixtureRun, PackagedApp, wait_for_window, wait_until, write_plain_app
 
 DIGESTS_JS = """
@@ -24,15 +22,6 @@ runFixture(async () => {
   }
 });
 """
-
-
-def png(width, height):
-    """A PNG image of one colour."""
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    rows = b"".join(b"\x00" + b"\x20\x80\xe0\xff" * width for _ in range(height))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 class CompressedArchive(unittest.TestCase):

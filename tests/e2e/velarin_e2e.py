@@ -2,7 +2,9 @@
 
 import os
 import pathlib
+import struct
 import subprocess
+import zlib
 
 BIN_DIR = pathlib.Path(os.environ.get("VELARIN_BIN_DIR", "build/bin")).resolve()
 PACK = BIN_DIR / "velarin-pack"
@@ -49,3 +51,12 @@ def run(args, cwd=None, env=None, timeout=60):
 
 def pack(project, output, *extra, cwd=None):
     return run([PACK, *extra, "-o", output, project], cwd=cwd)
+
+
+def png(width, height):
+    """A PNG image of one colour."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\x00" + b"\x20\x80\xe0\xff" * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
