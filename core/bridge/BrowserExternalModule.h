@@ -106,76 +106,26 @@ private:
   void RunFileDialog(IFileDialog* dialog, bool& showing, const std::string& uuid, const nlohmann::json& data,
                      const std::string& defaultTitle, bool isSaveDialog);
 
-  // Root functions and app and window calls.
-  void HandleHello(const std::string& uuid, const nlohmann::json& data);
-  void HandleIsRuntime(const std::string& uuid, const nlohmann::json& data);
-  void HandleAppClose(const std::string& uuid, const nlohmann::json& data);
-  void HandleAppInFullscreen(const std::string& uuid, const nlohmann::json& data);
-  void HandleAppEnterFullscreen(const std::string& uuid, const nlohmann::json& data);
-  void HandleAppExitFullscreen(const std::string& uuid, const nlohmann::json& data);
-  void HandleAppGetArgs(const std::string& uuid, const nlohmann::json& data);
-  void HandleWindowGetStyle(const std::string& uuid, const nlohmann::json& data);
-  void HandleWindowSetStyle(const std::string& uuid, const nlohmann::json& data);
-  void HandleWindowGetState(const std::string& uuid, const nlohmann::json& data);
-  void HandleWindowSetState(const std::string& uuid, const nlohmann::json& data);
-  void HandleWindowGetTitle(const std::string& uuid, const nlohmann::json& data);
-  void HandleWindowSetTitle(const std::string& uuid, const nlohmann::json& data);
-  void HandleWindowGetZoom(const std::string& uuid, const nlohmann::json& data);
-  void HandleWindowSetZoom(const std::string& uuid, const nlohmann::json& data);
+  // One handler for each call of window.vlr.
+#define VELARIN_BRIDGE_CALL(id, name, handler, noArchiveMessage, parameters, result) \
+  void handler(const std::string& uuid, const nlohmann::json& data);
+#include "core/bridge/BridgeCalls.def"
+#undef VELARIN_BRIDGE_CALL
 
-  // Dialogs, files, folders and base64.
-  void HandleDialogsOpenFile(const std::string& uuid, const nlohmann::json& data);
-  void HandleDialogsSaveFile(const std::string& uuid, const nlohmann::json& data);
-  void HandleFilesFileExists(const std::string& uuid, const nlohmann::json& data);
-  void HandleFilesDeleteFile(const std::string& uuid, const nlohmann::json& data);
-  void HandleFilesWriteTextFile(const std::string& uuid, const nlohmann::json& data);
-  void HandleFilesExtractFile(const std::string& uuid, const nlohmann::json& data);
-  void HandleFoldersDirExists(const std::string& uuid, const nlohmann::json& data);
-  void HandleFoldersDeleteDir(const std::string& uuid, const nlohmann::json& data);
-  void HandleFoldersGetTempDir(const std::string& uuid, const nlohmann::json& data);
-  void HandleFoldersGetUserDocumentsDir(const std::string& uuid, const nlohmann::json& data);
-  void HandleFoldersGetUserDesktopDir(const std::string& uuid, const nlohmann::json& data);
-  void HandleFoldersGetAppExecutableDir(const std::string& uuid, const nlohmann::json& data);
-  void HandleFoldersGetAppDataDir(const std::string& uuid, const nlohmann::json& data);
-  void HandleBase64DecodeToFile(const std::string& uuid, const nlohmann::json& data);
-
-  // Shell and system calls.
-  void HandleShellExecute(const std::string& uuid, const nlohmann::json& data);
-  void HandleShellExplore(const std::string& uuid, const nlohmann::json& data);
-  void HandleShellCommand(const std::string& uuid, const nlohmann::json& data);
-  void HandleShellWindows(const std::string& uuid, const nlohmann::json& data);
-  void HandleSystemLogoff(const std::string& uuid, const nlohmann::json& data);
-  void HandleSystemReboot(const std::string& uuid, const nlohmann::json& data);
-  void HandleSystemShutdown(const std::string& uuid, const nlohmann::json& data);
   // Replies true once `action` is carried out, or the system's reason when it throws
   // EPlatformError.
   void ReplyDone(const std::string& uuid, const std::function<void()>& action);
 
-  // Registry calls.
-  void HandleRegistryWriteValue(const std::string& uuid, const nlohmann::json& data);
-  void HandleRegistryReadValue(const std::string& uuid, const nlohmann::json& data);
-  void HandleRegistryValueExist(const std::string& uuid, const nlohmann::json& data);
-  void HandleRegistryDeleteValue(const std::string& uuid, const nlohmann::json& data);
-  void HandleRegistryKeyExist(const std::string& uuid, const nlohmann::json& data);
-  void HandleRegistryDeleteKey(const std::string& uuid, const nlohmann::json& data);
   // Reply the fixed failures and return false when the key (and the name) is missing or empty.
   bool ReadRegistryKey(const std::string& uuid, const nlohmann::json& data, std::string& key);
   bool ReadRegistryKeyAndName(const std::string& uuid, const nlohmann::json& data, std::string& key, std::string& name);
 
-  // Main menu calls.
-  void HandleMainMenuSetItems(const std::string& uuid, const nlohmann::json& data);
-  void HandleMainMenuUpdateItem(const std::string& uuid, const nlohmann::json& data);
   // The bytes of a menu image source: the archive entry of that name, else the file of that
   // name in the executable's folder, else the file the name itself gives.
   std::string ReadMenuImage(const std::string& source) const;
   // Hands the menu to the view (attaching the click event the first time).
   void RenderMainMenu();
   void MainMenuItemClick(std::int32_t id);
-
-  // Theme calls.
-  void HandleThemesGetTheme(const std::string& uuid, const nlohmann::json& data);
-  void HandleThemesGetThemes(const std::string& uuid, const nlohmann::json& data);
-  void HandleThemesSetTheme(const std::string& uuid, const nlohmann::json& data);
 
   IBridgeFileSystem& FFileSystem;
   IBridgeDesktop& FDesktop;
