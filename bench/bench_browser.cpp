@@ -349,6 +349,7 @@ int main(int argc, char** argv) {
   }
   const auto median = [](const std::vector<TFigures>& runs, double TFigures::*figure) {
     std::vector<double> values;
+    values.reserve(runs.size());
     for (const TFigures& run : runs) values.push_back(run.*figure);
     return Median(values);
   };

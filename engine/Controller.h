@@ -49,12 +49,12 @@ private:
   void ConnectSignals();
   void Shutdown();
 
-  static gboolean HandleKey(GtkWidget*, GdkEventKey* event, gpointer self);
-  static gboolean HandleScroll(GtkWidget*, GdkEventScroll* event, gpointer self);
-  static gboolean HandleFocusIn(GtkWidget*, GdkEventFocus*, gpointer self);
-  static gboolean HandleFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
-  static void HandleZoomChanged(GObject*, GParamSpec*, gpointer self);
-  static void HandleDestroy(GtkWidget*, gpointer self);
+  static gboolean HandleKey(GtkWidget*, GdkEventKey* event, gpointer data);
+  static gboolean HandleScroll(GtkWidget*, GdkEventScroll* event, gpointer data);
+  static gboolean HandleFocusIn(GtkWidget*, GdkEventFocus*, gpointer data);
+  static gboolean HandleFocusOut(GtkWidget*, GdkEventFocus*, gpointer data);
+  static void HandleZoomChanged(GObject*, GParamSpec*, gpointer data);
+  static void HandleDestroy(GtkWidget*, gpointer data);
   bool KeyEvent(const GdkEventKey& event);
   bool BuiltInShortcut(const GdkEventKey& event);
   bool ScrollEvent(const GdkEventScroll& event);

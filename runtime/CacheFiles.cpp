@@ -20,7 +20,7 @@ bool FileHolds(const fs::path& path, const TAppArchive::TEntryDigest& digest) {
   if (!fs::is_regular_file(fs::symlink_status(path, error))) return false;
   if (fs::file_size(path, error) != digest.Size || error) return false;
   std::ifstream in(path, std::ios::binary);
-  std::array<char, 64 * 1024> buffer;
+  std::array<char, std::size_t{64} * 1024> buffer;
   uLong crc = crc32(0L, Z_NULL, 0);
   while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
     crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(in.gcount()));

@@ -19,7 +19,7 @@ std::string FoldAscii(std::string_view name) {
   return folded;
 }
 
-constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kReadChunk = std::size_t{64} * 1024;
 
 struct TZipFileCloser {
   void operator()(zip_file_t* file) const { zip_fclose(file); }

@@ -126,7 +126,7 @@ bool TAppFolder::ExtractToStream(std::string_view name, std::string& stream) con
   if (!path || name.ends_with('/')) return false;
   std::ifstream in(*path, std::ios::binary);
   if (!in) return false;
-  std::array<char, 64 * 1024> buffer;
+  std::array<char, std::size_t{64} * 1024> buffer;
   while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
     stream.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
   }

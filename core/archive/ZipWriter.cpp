@@ -22,7 +22,7 @@ constexpr std::uint16_t kFlagEncrypted = 0x0001;
 constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
 constexpr std::uint16_t kFlagUtf8Name = 0x0800;
 constexpr std::size_t kEncryptionHeaderSize = 12;
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kChunk = std::size_t{64} * 1024;
 constexpr std::uint32_t kFileAttributes = 0100644u << 16;
 constexpr std::uint32_t kFolderAttributes = (040755u << 16) | 0x10;  // Unix mode and DOS folder bit
 

@@ -79,9 +79,9 @@ bool TryReadArgText(const nlohmann::json& object, std::string_view key, std::str
 std::string FormatReplyEnvelope(const std::string& uuid, bool success, const std::string& result) {
   std::string envelope;
   envelope.reserve(uuid.size() + result.size() + 40);
-  envelope += "{\"uuid\": \"";
+  envelope += R"({"uuid": ")";
   envelope += EscapeEncodedSurrogates(uuid);
-  envelope += "\", \"success\": ";
+  envelope += R"(", "success": )";
   envelope += success ? "true" : "false";
   envelope += ", \"result\": ";
   envelope += result;

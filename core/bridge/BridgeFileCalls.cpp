@@ -10,7 +10,7 @@ namespace {
 
 // Decoded and formatted bytes are written a piece at a time, so a large upload never needs a
 // second copy.
-constexpr std::size_t kDecodeChunkSize = 1024 * 1024;
+constexpr std::size_t kDecodeChunkSize = std::size_t{1024} * 1024;
 
 // "Name|*.ext;Other|*.*": a group becomes an entry only when it splits into exactly two parts.
 std::vector<TFileTypeItem> ParseFileTypes(std::string_view fileTypes) {

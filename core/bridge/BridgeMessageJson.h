@@ -21,7 +21,7 @@ namespace velarin {
 // the parsed value. The argument readers (BrowserExternalModule.h) read them as strings.
 nlohmann::json ParseBridgeMessageJson(std::string_view jsonText);
 
-inline constexpr std::size_t kTextSliceMinSize = 64 * 1024;
+inline constexpr std::size_t kTextSliceMinSize = std::size_t{64} * 1024;
 
 bool IsTextSlice(const nlohmann::json& value);
 

@@ -1,6 +1,7 @@
 #include "core/diagnostics/ErrorReport.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace velarin {
 
@@ -10,7 +11,7 @@ void PrintError(std::string_view where, std::exception_ptr error) noexcept {
     std::fprintf(stderr, "velarin: %.*s: %s\n", static_cast<int>(where.size()), where.data(), what);
   };
   try {
-    std::rethrow_exception(error);
+    std::rethrow_exception(std::move(error));
   } catch (const std::exception& e) {
     print(e.what());
   } catch (...) {

@@ -41,7 +41,7 @@ std::string BuildErrorPage(std::string_view address, std::string_view what, std:
   return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + EscapeHtml(what) +
          "</title><style>body{font:15px/1.5 sans-serif;max-width:40em;margin:3em auto;padding:0 1em;color:#333}"
          "h1{font-size:1.4em}code{word-break:break-all}</style></head><body><h1>" +
-         EscapeHtml(what) + "</h1><p><code>" + EscapeHtml(address) + "</code></p><p><a tabindex=\"0\" href=\"" +
+         EscapeHtml(what) + "</h1><p><code>" + EscapeHtml(address) + R"(</code></p><p><a tabindex="0" href=")" +
          EscapeHtml(startPageUrl) +
          "\">Back to the start page</a></p>"
          // Focused, so that Enter leads back: WebKit does not move the focus to links with Tab.

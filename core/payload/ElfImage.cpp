@@ -122,7 +122,7 @@ public:
 
 private:
   using TEntryVisitor = std::function<bool(std::span<const std::uint8_t>)>;
-  static constexpr std::size_t kChunkSize = 64 * 1024;
+  static constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
   std::uint64_t Field(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width) const {
     return ReadField(bytes, at, width, FBigEndian);

@@ -12,7 +12,7 @@ namespace velarin {
 
 namespace {
 
-constexpr std::size_t kInflateChunk = 16 * 1024;
+constexpr std::size_t kInflateChunk = std::size_t{16} * 1024;
 constexpr int kDescriptiveFieldCount = 5;
 
 // Inflates a stream held in memory on demand, so a reader takes no more of it than it asks for.

@@ -17,7 +17,7 @@ namespace velarin {
 
 inline constexpr std::string_view kStyleFileSignature = "VCL_STYLE 2.0";
 // Far above any real style; a stream inflating to more is taken for damage.
-inline constexpr std::size_t kMaxStyleFileContent = 64 * 1024 * 1024;
+inline constexpr std::size_t kMaxStyleFileContent = std::size_t{64} * 1024 * 1024;
 
 struct TStyleFileInfo {
   std::string Name;  // UTF-8, as written in the file

@@ -42,7 +42,7 @@ private:
   static void HandleSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
   static void HandleMapChanged(GtkWidget* widget, gpointer self);
   static void HandleHierarchyChanged(GtkWidget* widget, GtkWidget* previousToplevel, gpointer self);
-  static gboolean HandleWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
+  static gboolean HandleWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer data);
   void FollowToplevel();
   static void Notify(const std::function<void()>& callback) noexcept;
 

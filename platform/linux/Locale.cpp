@@ -64,6 +64,8 @@ std::string DecodeLocaleText(std::string_view bytes) {
 
   const iconv_t opened = iconv_open("UTF-8", charset);
   // A character set iconv does not know: the bytes are taken as UTF-8.
+  // iconv_open reports failure with this value, which is no pointer.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (opened == reinterpret_cast<iconv_t>(-1)) return Utf8Sanitize(bytes);
   const TIconv converter(opened);
   return ConvertToUtf8(converter.get(), bytes);

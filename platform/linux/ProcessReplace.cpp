@@ -11,6 +11,7 @@ std::string ReplaceProcess(const std::filesystem::path& program, const std::vect
   std::vector<std::string> texts{program.string()};
   texts.insert(texts.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(texts.size());
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
   ::execv(texts.front().c_str(), argv.data());

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <glib.h>
-#include <signal.h>
+#include <csignal>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,8 +14,6 @@
 #include "platform/linux/FileDescriptor.h"
 #include "platform/linux/ShellArguments.h"
 #include "platform/linux/SysUtilsError.h"
-
-extern char** environ;
 
 namespace velarin::platform {
 
@@ -108,6 +106,7 @@ std::optional<pid_t> SpawnProgram(const std::vector<std::string>& argv, const TS
   if (result == 0) result = Describe(attributes);
   std::vector<char*> pointers;
   std::vector<std::string> texts = argv;
+  pointers.reserve(texts.size());
   for (std::string& text : texts) pointers.push_back(text.data());
   pointers.push_back(nullptr);
   pid_t pid = 0;

@@ -1,5 +1,5 @@
 #include <glib-unix.h>
-#include <signal.h>
+#include <csignal>
 #include <sys/wait.h>
 
 #include <array>
@@ -78,6 +78,7 @@ std::uint32_t TSysUtils::ShellExecAsAdminAndWait(const std::string& filePath, co
   TWait wait;
   const TAttachedSource child = Attach(g_child_watch_source_new(*pid), G_SOURCE_FUNC(ChildExited), &wait);
   std::vector<TAttachedSource> endRequests;
+  endRequests.reserve(kEndRequests.size());
   for (const int signal : kEndRequests)
     endRequests.push_back(Attach(g_unix_signal_source_new(signal), EndRequested, &wait));
   while (!wait.Done && !wait.AskedToEnd) g_main_context_iteration(nullptr, TRUE);

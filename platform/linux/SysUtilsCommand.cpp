@@ -20,7 +20,7 @@ namespace {
 // bytes are kept.
 std::string ReadToEnd(int fd) {
   std::string bytes;
-  std::array<char, 64 * 1024> chunk;
+  std::array<char, std::size_t{64} * 1024> chunk;
   for (;;) {
     const ssize_t count = read(fd, chunk.data(), chunk.size());
     if (count > 0) {

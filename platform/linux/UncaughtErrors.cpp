@@ -25,7 +25,7 @@ void SetUncaughtErrorHandler(TUncaughtErrorHandler handler) {
   Handler() = std::move(handler);
 }
 
-void ReportUncaughtError(std::exception_ptr error) noexcept {
+void ReportUncaughtError(const std::exception_ptr& error) noexcept {
   if (!error) return;
   TUncaughtErrorHandler handler;
   try {

@@ -14,6 +14,6 @@ using TUncaughtErrorHandler = std::function<void(std::exception_ptr error)>;
 void SetUncaughtErrorHandler(TUncaughtErrorHandler handler);
 
 // Hands the error to the handler. An error escaping the handler itself is printed and dropped.
-void ReportUncaughtError(std::exception_ptr error) noexcept;
+void ReportUncaughtError(const std::exception_ptr& error) noexcept;
 
 }  // namespace velarin::platform

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-typedef struct _GdkEventKey GdkEventKey;
+// GTK's own name of the event, declared here so that this header needs no GTK.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+using GdkEventKey = struct _GdkEventKey;
 
 namespace velarin::platform {
 

@@ -2,7 +2,7 @@
 
 #include "GuiTestSupport.h"
 
-#include <stdlib.h>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -180,14 +180,14 @@ TEST(GtkFileDialogTest, OpenSelectsTheGivenFileAndOffersTheFileTypesInOrder) {
     if (selected.empty()) return false;
     GSList* list = gtk_file_chooser_list_filters(GTK_FILE_CHOOSER(shown));
     for (GSList* item = list; item != nullptr; item = item->next) {
-      filters.push_back(gtk_file_filter_get_name(GTK_FILE_FILTER(item->data)));
+      filters.emplace_back(gtk_file_filter_get_name(GTK_FILE_FILTER(item->data)));
     }
     for (const char* name : {"Photo.PNG", "notes.txt", "b.jpg"}) {
       GtkFileFilterInfo info{};
       info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
       info.display_name = name;
       if (list != nullptr && gtk_file_filter_filter(GTK_FILE_FILTER(list->data), &info))
-        shownByTheFirst.push_back(name);
+        shownByTheFirst.emplace_back(name);
     }
     g_slist_free(list);
     gtk_dialog_response(GTK_DIALOG(shown), GTK_RESPONSE_ACCEPT);

@@ -3,6 +3,8 @@
 
 #include "GuiTestSupport.h"
 
+#include <cmath>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -25,7 +27,7 @@ std::ostream& operator<<(std::ostream& out, const TPixel& pixel) {
 }
 
 TPixel ToPixel(const GdkRGBA& color) {
-  const auto channel = [](double value) { return static_cast<int>(value * 255 + 0.5); };
+  const auto channel = [](double value) { return static_cast<int>(std::lround(value * 255)); };
   return {channel(color.red), channel(color.green), channel(color.blue), channel(color.alpha)};
 }
 
@@ -103,9 +105,10 @@ protected:
   TPixel Centre() {
     const platform::TGObjectPtr<GdkPixbuf> pixbuf(gtk_offscreen_window_get_pixbuf(GTK_OFFSCREEN_WINDOW(FWindow.get())));
     const int channels = gdk_pixbuf_get_n_channels(pixbuf.get());
-    const guchar* pixel = gdk_pixbuf_get_pixels(pixbuf.get()) +
-                          gdk_pixbuf_get_height(pixbuf.get()) / 2 * gdk_pixbuf_get_rowstride(pixbuf.get()) +
-                          gdk_pixbuf_get_width(pixbuf.get()) / 2 * channels;
+    const guchar* pixel =
+        gdk_pixbuf_get_pixels(pixbuf.get()) +
+        std::ptrdiff_t{gdk_pixbuf_get_height(pixbuf.get()) / 2} * gdk_pixbuf_get_rowstride(pixbuf.get()) +
+        gdk_pixbuf_get_width(pixbuf.get()) / 2 * channels;
     return {pixel[0], pixel[1], pixel[2], channels == 4 ? pixel[3] : 255};
   }
   // The centre after the window has drawn itself again, as a change of style makes it do.

@@ -25,19 +25,19 @@ TEST_F(WebViewNavigationTest, AFilePageLoadsFromTheHostWithItsEventsInOrder) {
   TScopedHandler<ISourceChangedEventArgs> source(FWebView->SourceChanged(), [&](auto& args) {
     bool newDocument = false;
     args.get_IsNewDocument(newDocument);
-    events.push_back(newDocument ? "source new" : "source same");
+    events.emplace_back(newDocument ? "source new" : "source same");
   });
   TScopedHandler<IContentLoadingEventArgs> loading(FWebView->ContentLoading(), [&](auto& args) {
     bool errorPage = true;
     args.get_IsErrorPage(errorPage);
     args.get_NavigationId(loadingId);
-    events.push_back(errorPage ? "loading error page" : "loading");
+    events.emplace_back(errorPage ? "loading error page" : "loading");
   });
   TScopedHandler<INavigationCompletedEventArgs> completed(FWebView->NavigationCompleted(), [&](auto& args) {
     bool success = false;
     args.get_IsSuccess(success);
     args.get_NavigationId(completedId);
-    events.push_back(success ? "completed" : "failed");
+    events.emplace_back(success ? "completed" : "failed");
   });
 
   ASSERT_TRUE(NavigateAndWait("file:///index.html"));

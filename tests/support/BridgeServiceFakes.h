@@ -72,7 +72,7 @@ public:
     State = state;
     Log.push_back("state " + std::to_string(static_cast<int>(state)));
   }
-  void SetFullscreen(bool fullscreen) override { Log.push_back(fullscreen ? "fullscreen" : "windowed"); }
+  void SetFullscreen(bool fullscreen) override { Log.emplace_back(fullscreen ? "fullscreen" : "windowed"); }
   bool StayOnTop() const override { return OnTop; }
   void SetStayOnTop(bool stayOnTop) override { OnTop = stayOnTop; }
   std::string Caption() const override { return Title; }

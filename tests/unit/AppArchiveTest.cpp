@@ -233,7 +233,7 @@ TEST(AppArchive, SizesTheArchiveCannotBackMakeTheEntryDamaged) {
       ASSERT_TRUE(opened.Opened);
       std::string stream;
       EXPECT_FALSE(opened->ExtractToStream("hostile.bin", stream));
-      EXPECT_LE(stream.capacity(), data.size() + 64 * 1024);  // no room made for what it claims
+      EXPECT_LE(stream.capacity(), data.size() + std::size_t{64} * 1024);  // no room made for what it claims
       std::string page;
       EXPECT_TRUE(opened->ExtractToStream("app/index.html", page));
       EXPECT_EQ(page, "<p>fine</p>");
@@ -275,8 +275,8 @@ TEST(AppArchive, EntrySizeLimitFollowsTheArchivesOwnBytes) {
       {{0, 0, false}, 0},
       {{1, 1, false}, 1},
       {{1, 0, false}, std::nullopt},
-      {{1032 * 512, 512, false}, 1032 * 512},  // as far as Deflate expands
-      {{1032 * 512 + 1, 512, false}, std::nullopt},
+      {{std::uint64_t{1032} * 512, 512, false}, 1032 * 512},  // as far as Deflate expands
+      {{std::uint64_t{1032} * 512 + 1, 512, false}, std::nullopt},
       {{500, kArchive + 1, false}, std::nullopt},
       {{kMaxInflatedEntrySize, kArchive, false}, kMaxInflatedEntrySize},
       {{kMaxInflatedEntrySize + 1, kArchive, false}, std::nullopt},
@@ -298,6 +298,7 @@ TEST(AppArchive, NothingOpenFindsNothing) {
 
 TEST(AppArchive, LookupStaysIndexedInLargeArchives) {
   std::vector<TArchiveEntry> entries;
+  entries.reserve(5000);
   for (int i = 0; i < 5000; ++i) entries.push_back({"app/f" + std::to_string(i) + ".txt", std::to_string(i)});
   TOpenArchive archive(BuildArchive(entries));
   std::string stream;

@@ -137,7 +137,8 @@ TEST_F(BridgeMenuCalls, EnabledTakesBooleanWordsAndNumbers) {
     EXPECT_EQ(Browser.Posted.size(), c.Enabled ? 1u : 0u) << c.Value.dump();
     // An empty text changes nothing here.
     if (c.Enabled) {
-      EXPECT_EQ(View.Entries.at(0).Enabled, c.Value == "" ? false : *c.Enabled) << c.Value.dump();
+      const bool emptyText = c.Value.is_string() && c.Value.get<std::string>().empty();
+      EXPECT_EQ(View.Entries.at(0).Enabled, emptyText ? false : *c.Enabled) << c.Value.dump();
     }
   }
 }

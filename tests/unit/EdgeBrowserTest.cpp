@@ -49,6 +49,7 @@ const std::vector<std::string> kWebViewEvents = {
 
 std::vector<std::string> Prefixed(const std::string& prefix, const std::vector<std::string>& names) {
   std::vector<std::string> result;
+  result.reserve(names.size());
   for (const std::string& name : names) result.push_back(prefix + name);
   return result;
 }
@@ -85,7 +86,7 @@ TEST_F(EdgeBrowserTest, CreatesOnceSubscribesAfterTheCompletionHandlerThenNaviga
   for (const std::string& entry : Prefixed("+", kWebViewEvents)) expected.push_back(entry);
   for (const char* entry : {"+ZoomFactorChanged", "+MoveFocusRequested", "+AcceleratorKeyPressed", "+GotFocus",
                             "+LostFocus", "put_Bounds:0,0,800,600", "Navigate:http://start/"}) {
-    expected.push_back(entry);
+    expected.emplace_back(entry);
   }
   EXPECT_EQ(Engine.Log.Entries(), expected);
   EXPECT_EQ(completions, 1);
@@ -107,7 +108,7 @@ TEST_F(EdgeBrowserTest, CloseWebViewRemovesEveryHandlerAndLeavesTheStateForANewC
   std::vector<std::string> expected = Prefixed("-", webViewOrder);
   for (const char* entry :
        {"-AcceleratorKeyPressed", "-GotFocus", "-LostFocus", "-MoveFocusRequested", "-ZoomFactorChanged", "Close"}) {
-    expected.push_back(entry);
+    expected.emplace_back(entry);
   }
   EXPECT_EQ(Engine.Log.Entries(), expected);
   EXPECT_EQ(HandlerCount(Engine), 0u);
@@ -617,8 +618,8 @@ TEST_F(EdgeBrowserTest, AcceleratorKeysAreHandledOnlyWhenTheWindowKnowsThemAsSho
 TEST_F(EdgeBrowserTest, FocusIsHandedToThePageUnlessThePageTookIt) {
   ASSERT_NO_FATAL_FAILURE(CreateWebView(Engine, *Browser));
   std::vector<std::string> notified;
-  Browser->OnEnter = [&](TCustomEdgeBrowser&) { notified.push_back("enter"); };
-  Browser->OnExit = [&](TCustomEdgeBrowser&) { notified.push_back("exit"); };
+  Browser->OnEnter = [&](TCustomEdgeBrowser&) { notified.emplace_back("enter"); };
+  Browser->OnExit = [&](TCustomEdgeBrowser&) { notified.emplace_back("exit"); };
   Engine.Log.Clear();
 
   Browser->SetFocus();
@@ -759,7 +760,7 @@ TEST_F(EdgeBrowserTest, DevToolsSubscriptionIsKeptOncePerEventAndRemovedOnClose)
   Browser->SubscribeToCDPEvent(name);
   EXPECT_EQ(receiver->Event.Count(), 1u);
   TFakeDevToolsArgs args;
-  args.Json = "{\"requestId\":\"1\"}";
+  args.Json = R"({"requestId":"1"})";
   receiver->Event.Raise(args);
   EXPECT_EQ(received, (std::vector<std::pair<std::string, std::string>>{{name, args.Json}}));
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/GLibUiQueue.h"
@@ -25,11 +26,11 @@ protected:
     DrainMainContext();
     SetUncaughtErrorHandler([this](std::exception_ptr error) {
       try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
       } catch (const std::exception& e) {
-        FErrors.push_back(e.what());
+        FErrors.emplace_back(e.what());
       } catch (...) {
-        FErrors.push_back("?");
+        FErrors.emplace_back("?");
       }
     });
   }
@@ -44,10 +45,10 @@ protected:
 
 TEST_F(GLibUiQueueTest, RunsProceduresLaterInOrderFromAnyThread) {
   std::vector<std::string> runs;
-  FQueue.Post([&] { runs.push_back("first"); });
-  std::thread worker([&] { FQueue.Post([&] { runs.push_back("from worker"); }); });
+  FQueue.Post([&] { runs.emplace_back("first"); });
+  std::thread worker([&] { FQueue.Post([&] { runs.emplace_back("from worker"); }); });
   worker.join();
-  FQueue.Post([&] { runs.push_back("third"); });
+  FQueue.Post([&] { runs.emplace_back("third"); });
   EXPECT_TRUE(runs.empty());  // never inside Post
   DrainMainContext();
   EXPECT_EQ(runs, (std::vector<std::string>{"first", "from worker", "third"}));
@@ -64,7 +65,7 @@ TEST_F(GLibUiQueueTest, EscapingErrorsReachTheHandlerAndLaterProceduresStillRun)
 }
 
 TEST_F(GLibUiQueueTest, AHandlerThatThrowsDoesNotEscape) {
-  SetUncaughtErrorHandler([](std::exception_ptr) { throw std::runtime_error("handler failed"); });
+  SetUncaughtErrorHandler([](const std::exception_ptr&) { throw std::runtime_error("handler failed"); });
   bool laterRan = false;
   FQueue.Post([] { throw std::runtime_error("boom"); });
   FQueue.Post([&] { laterRan = true; });

@@ -51,7 +51,7 @@ class TFakeStyleEngine final : public IStyleEngine {
 public:
   std::vector<TStyleResource> StyleResources() override { return Resources; }
   void ApplyStyle(const std::string& styleData) override { Applied.push_back(styleData); }
-  void ApplySystemStyle() override { Applied.push_back("system look"); }
+  void ApplySystemStyle() override { Applied.emplace_back("system look"); }
   void ShowError(const std::string& message) override { Errors.push_back(message); }
 
   std::vector<TStyleResource> Resources;

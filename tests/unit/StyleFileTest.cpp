@@ -14,7 +14,7 @@ using test::StyleFields;
 using test::StyleFile;
 
 TEST(StyleFileTest, ReadsTheFieldsAndTheStyleDataBehindThem) {
-  const std::string styleData("window{}\n\0\xFF binary", 19);
+  const std::string styleData("window{}\n\0\xFF binary", 18);
   const std::string file = StyleFile(StyleFields(u"Caf\u00E9 \U0001D11E Dark", u"2.0") + styleData);
 
   const std::optional<TStyleFileInfo> info = ReadStyleFileInfo(file);

@@ -105,7 +105,7 @@ TEST(SysUtilsCommand, LargeOutputComesBackWholeWithCharactersSplitAcrossReadsInt
             std::string(65535, 'a') + "\xC3\xA9");
 
   std::string expected;
-  while (expected.size() < 3 * 1024 * 1024) expected += "0123456789abcde\n";
+  while (expected.size() < std::size_t{3} * 1024 * 1024) expected += "0123456789abcde\n";
   EXPECT_TRUE(TSysUtils::GetDosOutput("yes 0123456789abcde | head -c 3145728", "", false) == expected);
   std::setlocale(LC_ALL, saved.c_str());
 }

@@ -4,7 +4,7 @@
 #include "platform/SysUtils.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,7 +130,7 @@ public:
       const TVariantPtr entry(g_variant_get_child_value(entries.get(), i));
       const TVariantPtr arguments(g_variant_get_child_value(entry.get(), 1));
       const platform::TGlibPtr<gchar, g_free> text(g_variant_print(arguments.get(), FALSE));
-      calls.push_back(text.get());
+      calls.emplace_back(text.get());
     }
     return calls;
   }

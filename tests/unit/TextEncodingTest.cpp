@@ -19,9 +19,9 @@ TEST(TextEncodingTest, DetectsByteOrderMarksInOrder) {
   };
   const std::vector<TCase> cases = {
       {"\xEF\xBB\xBF[App]", TTextEncoding::Utf8, 3},
-      {"\xFF\xFE[\0", TTextEncoding::Utf16LE, 2},
+      {std::string("\xFF\xFE[\0", 4), TTextEncoding::Utf16LE, 2},
       {std::string("\xFF\xFE\0\0", 4), TTextEncoding::Utf16LE, 2},
-      {"\xFE\xFF\0[", TTextEncoding::Utf16BE, 2},
+      {std::string("\xFE\xFF\0[", 4), TTextEncoding::Utf16BE, 2},
       {"\xEF\xBB", TTextEncoding::Unmarked, 0},
       {"\xFF", TTextEncoding::Unmarked, 0},
       {"[App]", TTextEncoding::Unmarked, 0},
