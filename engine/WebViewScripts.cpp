@@ -199,7 +199,8 @@ void TWebView::HandleMessages() {
     TIncomingMessage message = std::move(FIncoming.front());
     FIncoming.pop_front();
     // A handler may run a nested main loop (a modal dialog): the messages behind it are handled
-    // in that loop, each answered without waiting for the dialog.
+    // in that loop, each answered without waiting for the dialog, and so are those before it.
+    // (A batch gathers replies only while messages of it are behind, so this covers them too.)
     if (!FIncoming.empty() && FContinueSource == 0) FContinueSource = g_idle_add(ContinueMessages, this);
     // Handled while others wait in a nested loop: what those gathered was posted first.
     if (!FHandling.empty()) SendGathered(message.Batch.get());
@@ -211,10 +212,15 @@ void TWebView::HandleMessages() {
   }
 }
 
+// Runs only in a nested main loop of a handler: the messages handled until then are answered
+// with what they gathered, and those behind the waiting one are handled.
 gboolean TWebView::ContinueMessages(gpointer data) {
   auto* self = static_cast<TWebView*>(data);
   self->FContinueSource = 0;
-  GuardCallback("web messages", [self] { self->HandleMessages(); });
+  GuardCallback("web messages", [self] {
+    self->SendGathered(nullptr);
+    self->HandleMessages();
+  });
   return G_SOURCE_REMOVE;
 }
 

@@ -61,6 +61,17 @@ window.addEventListener("load", () => {
 });
 </script>"""
 
+# The same, but the file is asked for in one go with a call answered at once, whose reply must not
+# wait for the dialog: the page leaves only once it has it.
+FIRST_TOGETHER = """<!doctype html><title>first</title><script>
+window.addEventListener("load", async () => {
+  const hello = vlr.hello();
+  vlr.dialogs.saveFile({title: "Pick a file", fileName: "draft.txt"});
+  await hello;
+  location.href = "second.html";
+});
+</script>"""
+
 SECOND = """<!doctype html><title>second</title><script src="harness.js"></script><script>
 const arrived = [];
 window.chrome.webview.addEventListener("message", (e) => arrived.push(e.data));
@@ -77,9 +88,15 @@ runFixture(async () => {
 
 class ReplyAfterThePageLeft(unittest.TestCase):
     def test_is_dropped_and_the_next_page_goes_on(self):
+        self.leave_while_the_dialog_is_open(FIRST, "transport-leave")
+
+    def test_a_reply_posted_with_the_dialogs_call_comes_at_once_and_the_dialogs_is_dropped(self):
+        self.leave_while_the_dialog_is_open(FIRST_TOGETHER, "transport-leave-together")
+
+    def leave_while_the_dialog_is_open(self, first, name):
         files = fixture_page("bridge/transport.js")
-        files.update({"app/index.html": FIRST, "app/second.html": SECOND})
-        app = PackagedApp(INI.replace("transport", "transport-leave"), files)
+        files.update({"app/index.html": first, "app/second.html": SECOND})
+        app = PackagedApp(INI.replace("transport", name), files)
         try:
             act = cancel_the_dialog_when("second-ready")
             run = FixtureRun(app, act, timeout=120)
