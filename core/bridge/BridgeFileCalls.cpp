@@ -10,7 +10,7 @@ namespace {
 
 // Decoded and formatted bytes are written a piece at a time, so a large upload never needs a
 // second copy.
-constexpr std::size_t kDecodeChunkSize = std::size_t{1024} * 1024;
+constexpr std::size_t kWriteChunkSize = std::size_t{1024} * 1024;
 
 // "Name|*.ext;Other|*.*": a group becomes an entry only when it splits into exactly two parts.
 std::vector<TFileTypeItem> ParseFileTypes(std::string_view fileTypes) {
@@ -92,26 +92,23 @@ void TBrowserExternalModule::HandleFoldersDeleteDir(const std::string& uuid, con
 }
 
 void TBrowserExternalModule::HandleFilesWriteTextFile(const std::string& uuid, const nlohmann::json& data) {
-  std::string path;
-  if (!ReadRequiredArg(uuid, data, "filePath", path)) return;
-  std::string storage;
-  const std::string_view contents = ReadArgTextView(data, "contents", storage);
-  const std::string target = ResolveAppPath(path);
-  if (const std::string folder = FolderPart(target); !folder.empty()) FFileSystem.ForceDirectories(folder);
-  ReplaceFileAndReply(uuid, target, [contents](IFileReplacement& file) {
-    FormatTextFileBytes(contents, kDecodeChunkSize, [&file](std::string_view bytes) { file.Write(bytes); });
-  });
+  WriteFileFromText(uuid, data, FormatTextFileBytes);
 }
 
 void TBrowserExternalModule::HandleBase64DecodeToFile(const std::string& uuid, const nlohmann::json& data) {
+  WriteFileFromText(uuid, data, Base64Decode);
+}
+
+void TBrowserExternalModule::WriteFileFromText(const std::string& uuid, const nlohmann::json& data,
+                                               TTextToBytes toBytes) {
   std::string path;
   if (!ReadRequiredArg(uuid, data, "filePath", path)) return;
   std::string storage;
   const std::string_view contents = ReadArgTextView(data, "contents", storage);
   const std::string target = ResolveAppPath(path);
   if (const std::string folder = FolderPart(target); !folder.empty()) FFileSystem.ForceDirectories(folder);
-  ReplaceFileAndReply(uuid, target, [contents](IFileReplacement& file) {
-    Base64Decode(contents, kDecodeChunkSize, [&file](std::string_view bytes) { file.Write(bytes); });
+  ReplaceFileAndReply(uuid, target, [&](IFileReplacement& file) {
+    toBytes(contents, kWriteChunkSize, [&file](std::string_view bytes) { file.Write(bytes); });
   });
 }
 

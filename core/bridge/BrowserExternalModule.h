@@ -100,6 +100,11 @@ private:
   // the error that stopped it (the old file then stays as it was).
   void ReplaceFileAndReply(const std::string& uuid, const std::string& target,
                            const std::function<void(IFileReplacement& file)>& write);
+  // Turns the text of the `contents` argument into the bytes of the file `filePath`, a piece
+  // at a time, and replies as ReplaceFileAndReply does.
+  using TTextToBytes = void (*)(std::string_view text, std::size_t chunkSize,
+                                const std::function<void(std::string_view bytes)>& sink);
+  void WriteFileFromText(const std::string& uuid, const nlohmann::json& data, TTextToBytes toBytes);
   void ReplyFlag(const std::string& uuid, bool value) { ReplySuccess(uuid, value ? "true" : "false"); }
   // Shows one of the two dialogs; `showing` guards against the same dialog being started
   // again from a call handled while it is open.
