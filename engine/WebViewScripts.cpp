@@ -201,7 +201,11 @@ void TWebView::HandleMessages() {
     // A handler may run a nested main loop (a modal dialog): the messages behind it are handled
     // in that loop, each answered without waiting for the dialog, and so are those before it.
     // (A batch gathers replies only while messages of it are behind, so this covers them too.)
-    if (!FIncoming.empty() && FContinueSource == 0) FContinueSource = g_idle_add(ContinueMessages, this);
+    // At the priority of input and of the engine's own messages, not an idle one: a dialog that
+    // keeps the loop busy drawing must not hold the calls behind it until the user closes it.
+    if (!FIncoming.empty() && FContinueSource == 0) {
+      FContinueSource = g_idle_add_full(G_PRIORITY_DEFAULT, ContinueMessages, this, nullptr);
+    }
     // Handled while others wait in a nested loop: what those gathered was posted first.
     if (!FHandling.empty()) SendGathered(message.Batch.get());
     HandleMessage(message);
