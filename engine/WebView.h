@@ -88,13 +88,13 @@ private:
   std::string CurrentSource() const;
 
   // Navigation (WebViewNavigation.cpp).
-  static gboolean HandleDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
-  static void HandleLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
-  static gboolean HandleLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError*, gpointer self);
-  static gboolean HandleTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer self);
-  static void HandleUriChanged(GObject*, GParamSpec*, gpointer self);
-  static void HandleTitleChanged(GObject*, GParamSpec*, gpointer self);
-  static void HandleHistoryChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer self);
+  static gboolean HandleDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer data);
+  static void HandleLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer data);
+  static gboolean HandleLoadFailed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError*, gpointer data);
+  static gboolean HandleTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer data);
+  static void HandleUriChanged(GObject*, GParamSpec*, gpointer data);
+  static void HandleTitleChanged(GObject*, GParamSpec*, gpointer data);
+  static void HandleHistoryChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer data);
   bool DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
   bool DecideFrameResponse(WebKitResponsePolicyDecision* decision);
   void LoadChanged(WebKitLoadEvent event);
@@ -104,15 +104,15 @@ private:
   void RaiseNavigationCompleted(bool success, TWebErrorStatus status);
 
   // The page's requests (WebViewRequests.cpp).
-  static GtkWidget* HandleCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
-  static gboolean HandleScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer self);
-  static gboolean HandlePermissionRequest(WebKitWebView*, WebKitPermissionRequest*, gpointer self);
-  static gboolean HandleContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer self);
-  static gboolean HandleEnterFullScreen(WebKitWebView*, gpointer self);
-  static gboolean HandleLeaveFullScreen(WebKitWebView*, gpointer self);
-  static void HandleClose(WebKitWebView*, gpointer self);
-  static void HandleWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
-  static void HandleResponsiveChanged(GObject*, GParamSpec*, gpointer self);
+  static GtkWidget* HandleCreate(WebKitWebView*, WebKitNavigationAction*, gpointer data);
+  static gboolean HandleScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer data);
+  static gboolean HandlePermissionRequest(WebKitWebView*, WebKitPermissionRequest*, gpointer data);
+  static gboolean HandleContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer data);
+  static gboolean HandleEnterFullScreen(WebKitWebView*, gpointer data);
+  static gboolean HandleLeaveFullScreen(WebKitWebView*, gpointer data);
+  static void HandleClose(WebKitWebView*, gpointer data);
+  static void HandleWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data);
+  static void HandleResponsiveChanged(GObject*, GParamSpec*, gpointer data);
   GtkWidget* CreateNewWindow(WebKitNavigationAction* action);
   bool OpenScriptDialog(WebKitScriptDialog* dialog);
   bool DecidePermission(WebKitPermissionRequest* request);
@@ -120,7 +120,7 @@ private:
   void AnswerRequest(WebKitURISchemeRequest* request);
 
   // Scripts and web messages (WebViewScripts.cpp).
-  static gboolean HandleScriptMessage(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer self);
+  static gboolean HandleScriptMessage(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer data);
   void ReceiveMessage(JSCValue* value, WebKitScriptMessageReply* reply);
   struct TMessageBatch;
   struct TIncomingMessage {
@@ -134,16 +134,16 @@ private:
   };
   void HandleMessages();
   void HandleMessage(TIncomingMessage& message);
-  static gboolean ContinueMessages(gpointer self);
+  static gboolean ContinueMessages(gpointer data);
   void SendGathered(const TMessageBatch* except);
   void Answer(TMessageBatch& batch, const std::string* last);
   HRESULT PostMessageJson(const std::string& json);
 
   // The inspector (WebViewInspector.cpp).
-  static gboolean HandleInspectorAttach(WebKitWebInspector* inspector, gpointer self);
+  static gboolean HandleInspectorAttach(WebKitWebInspector* inspector, gpointer data);
 
   // The page's console (WebViewConsole.cpp).
-  static void HandleConsoleMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+  static void HandleConsoleMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data);
   void ReceiveConsoleMessage(JSCValue* value);
 
   // Keeps the environment, and with it the one web context of its data folders, while the web

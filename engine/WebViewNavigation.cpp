@@ -28,7 +28,7 @@ void TWebView::HandleLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer
   GuardCallback("load-changed", [&] { static_cast<TWebView*>(data)->shared_from_this()->LoadChanged(event); });
 }
 
-gboolean TWebView::HandleLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+gboolean TWebView::HandleLoadFailed(WebKitWebView*, WebKitLoadEvent, const gchar* uri, GError* error, gpointer data) {
   return GuardCallback("load-failed", FALSE, [&]() -> gboolean {
     const auto self = static_cast<TWebView*>(data)->shared_from_this();
     return self->LoadFailed(uri ? uri : "", error);

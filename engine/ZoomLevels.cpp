@@ -1,7 +1,6 @@
 #include "engine/ZoomLevels.h"
 
 #include <array>
-#include <ranges>
 
 namespace velarin::engine {
 namespace {
@@ -19,8 +18,8 @@ double NextZoomLevel(double factor, bool zoomIn) {
       if (step > factor + kTolerance) return step;
     }
   } else {
-    for (const double step : std::ranges::reverse_view(kZoomSteps)) {
-      if (step < factor - kTolerance) return step;
+    for (auto step = kZoomSteps.rbegin(); step != kZoomSteps.rend(); ++step) {
+      if (*step < factor - kTolerance) return *step;
     }
   }
   return factor;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <ranges>
 
 namespace velarin::pack {
 
@@ -171,9 +170,9 @@ void TIgnoreRules::Add(std::string_view line, TIgnoreRule::TSource source, const
 
 const TIgnoreRule* TIgnoreRules::Match(std::string_view path, bool isFolder) const {
   const std::string_view name = path.substr(path.rfind('/') + 1);
-  for (const auto& rule : std::ranges::reverse_view(FRules)) {
-    if (rule.FoldersOnly && !isFolder) continue;
-    if (TGlob(rule.Pattern, rule.Anchored ? path : name).Matches()) return &rule;
+  for (auto rule = FRules.rbegin(); rule != FRules.rend(); ++rule) {
+    if (rule->FoldersOnly && !isFolder) continue;
+    if (TGlob(rule->Pattern, rule->Anchored ? path : name).Matches()) return &*rule;
   }
   return nullptr;
 }

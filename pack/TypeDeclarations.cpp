@@ -13,7 +13,7 @@ std::filesystem::path WriteTypeDeclarations(const std::filesystem::path& dir) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (error) throw EPackError("cannot create the folder " + dir.string() + ": " + error.message());
-  const std::filesystem::path file = dir / kTypeDeclarationsName;
+  std::filesystem::path file = dir / kTypeDeclarationsName;
   const std::string_view text = resources::VLR_BRIDGE_TYPESCRIPT_DECLARATIONS;
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));

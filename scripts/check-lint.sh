@@ -11,6 +11,7 @@ status=0
 # Files generated into the build folder are left out.
 run-clang-tidy -quiet -p "$dir" -j "$(nproc)" "^$PWD/(bench|core|engine|fuzz|pack|platform|runtime|tests)/" \
   >"$log" 2>&1 || status=$?
-grep -v -e '^[0-9]* warnings\? generated' -e '^Suppressed [0-9]* warnings' -e '^Use -header-filter=' \
-  -e '^[0-9]* warnings\? treated as errors' -e '^clang-tidy-14 ' -e '^$' "$log" || true
+# clang-tidy colours its findings; the log keeps plain text.
+sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -v -e '^[0-9]* warnings\? generated' -e '^Suppressed [0-9]* warnings' -e '^Use -header-filter=' \
+  -e '^[0-9]* warnings\? treated as errors' -e '^clang-tidy-14 ' -e '^$' || true
 exit "$status"

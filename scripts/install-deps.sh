@@ -8,7 +8,7 @@ PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev libzip-dev zlib1g-dev nlohmann-json3-dev libsqlite3-dev
   libsoup-3.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format clang-tidy
   python3 unzip procps xvfb xauth xdotool x11-utils openbox dbus python3-dbusmock fonts-dejavu-core
   desktop-file-utils librsvg2-common node-typescript
 )

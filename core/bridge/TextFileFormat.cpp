@@ -35,7 +35,7 @@ void FormatTextFileBytes(std::string_view contents, std::size_t chunkSize,
 std::string FormatTextFileBytes(std::string_view contents) {
   std::string bytes;
   bytes.reserve(3 + contents.size() + contents.size() / 8 + 2);
-  FormatTextFileBytes(contents, 64 * 1024, [&bytes](std::string_view piece) { bytes.append(piece); });
+  FormatTextFileBytes(contents, std::size_t{64} * 1024, [&bytes](std::string_view piece) { bytes.append(piece); });
   return bytes;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cwctype>
 #include <optional>
-#include <ranges>
 
 #include "core/settings/TextEncoding.h"
 #include "core/text/Utf8.h"
@@ -107,8 +106,8 @@ const TProjectIni::TEntry* TProjectIni::FindEntry(std::string_view section, std:
   const std::string foldedKey = FoldCase(key);
   const TSection& candidate = FSections[found->second];
   // The last occurrence of a key wins.
-  for (const auto& entry : std::ranges::reverse_view(candidate)) {
-    if (entry.Key == foldedKey) return &entry;
+  for (auto entry = candidate.rbegin(); entry != candidate.rend(); ++entry) {
+    if (entry->Key == foldedKey) return &*entry;
   }
   return nullptr;
 }

@@ -97,10 +97,12 @@ TEST(EngineModuleTest, ControllerCompletesLaterAndRefusesParentsThatAreNoContain
 
   GtkWidget* label = gtk_label_new("not a container");
   g_object_ref_sink(label);
-  EXPECT_EQ(environment->CreateCoreWebView2Controller(label, [](HRESULT, std::shared_ptr<IBrowserController>) {}),
-            E_INVALIDARG);
-  EXPECT_EQ(environment->CreateCoreWebView2Controller(nullptr, [](HRESULT, std::shared_ptr<IBrowserController>) {}),
-            E_INVALIDARG);
+  EXPECT_EQ(
+      environment->CreateCoreWebView2Controller(label, [](HRESULT, const std::shared_ptr<IBrowserController>&) {}),
+      E_INVALIDARG);
+  EXPECT_EQ(
+      environment->CreateCoreWebView2Controller(nullptr, [](HRESULT, const std::shared_ptr<IBrowserController>&) {}),
+      E_INVALIDARG);
   g_object_unref(label);
 }
 

@@ -108,7 +108,7 @@ protected:
     const guchar* pixel =
         gdk_pixbuf_get_pixels(pixbuf.get()) +
         std::ptrdiff_t{gdk_pixbuf_get_height(pixbuf.get()) / 2} * gdk_pixbuf_get_rowstride(pixbuf.get()) +
-        gdk_pixbuf_get_width(pixbuf.get()) / 2 * channels;
+        std::ptrdiff_t{gdk_pixbuf_get_width(pixbuf.get()) / 2} * channels;
     return {pixel[0], pixel[1], pixel[2], channels == 4 ? pixel[3] : 255};
   }
   // The centre after the window has drawn itself again, as a change of style makes it do.
@@ -206,7 +206,7 @@ gboolean AnswerErrorBox(gpointer data) {
   shown->Title = gtk_window_get_title(GTK_WINDOW(box));
   std::vector<GtkWidget*> buttons;
   gtk_container_forall(GTK_CONTAINER(box), CollectButtons, &buttons);
-  for (GtkWidget* button : buttons) shown->Buttons.push_back(gtk_button_get_label(GTK_BUTTON(button)));
+  for (GtkWidget* button : buttons) shown->Buttons.emplace_back(gtk_button_get_label(GTK_BUTTON(button)));
   shown->Answered = true;
   if (!buttons.empty()) gtk_button_clicked(GTK_BUTTON(buttons.front()));
   return G_SOURCE_REMOVE;

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <ranges>
 #include <string>
 #include <vector>
 
@@ -26,7 +25,7 @@ public:
   TEnvironmentGuard(const TEnvironmentGuard&) = delete;
   TEnvironmentGuard& operator=(const TEnvironmentGuard&) = delete;
   ~TEnvironmentGuard() {
-    for (auto& saved : std::ranges::reverse_view(FSaved)) Apply(saved.first, saved.second);
+    for (auto saved = FSaved.rbegin(); saved != FSaved.rend(); ++saved) Apply(saved->first, saved->second);
   }
 
   void Set(const std::string& name, const std::optional<std::string>& value) {

@@ -184,6 +184,7 @@ TEST_F(SysUtilsAdmin, ARequestToEndStopsTheWaitAndLeavesTheProgramRunning) {
   FakePkexec(R"(exec "$@")");
   const std::string flag = (Dir.Path / "flag").string();
   const std::string done = (Dir.Path / "done").string();
+  const std::string waitForFlag = "-c 'while [ ! -e \"" + flag + "\" ]; do sleep 0.01; done; touch \"" + done + "\"'";
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     // Raised from the main loop once the wait runs, as a session ending or Ctrl+C would.
     struct TRaise {
@@ -199,7 +200,6 @@ TEST_F(SysUtilsAdmin, ARequestToEndStopsTheWaitAndLeavesTheProgramRunning) {
           return G_SOURCE_REMOVE;
         },
         &raiser);
-    const std::string waitForFlag = "-c 'while [ ! -e \"" + flag + "\" ]; do sleep 0.01; done; touch \"" + done + "\"'";
     EXPECT_EQ(TSysUtils::ShellExecAsAdminAndWait("/bin/sh", waitForFlag), TSysUtils::kStillActive) << signal;
     if (!raiser.Fired) g_source_remove(source);
   }

@@ -101,7 +101,7 @@ public:
                                                                     G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
                                                nullptr, nullptr, &error));
     if (!Connection) {
-      const std::string reason = error->message;
+      std::string reason = error->message;
       g_error_free(error);
       return reason;
     }
