@@ -73,6 +73,39 @@ struct TFloorHost {
   std::string Html;
 };
 
+// The minimal host's window: a web view whose "bench" scheme `scheme` serves and whose page's
+// messages to the "bench" handler `message` receives, with a reply to give.
+class THostView {
+public:
+  THostView(WebKitURISchemeRequestCallback scheme, GCallback message, gpointer host)
+      : FWindow(gtk_window_new(GTK_WINDOW_TOPLEVEL)),
+        FContext(webkit_web_context_new()),
+        FContent(webkit_user_content_manager_new()) {
+    gtk_window_set_default_size(GTK_WINDOW(FWindow), 800, 600);
+    webkit_web_context_register_uri_scheme(FContext, "bench", scheme, host, nullptr);
+    g_signal_connect(FContent, "script-message-with-reply-received::bench", message, host);
+    webkit_user_content_manager_register_script_message_handler_with_reply(FContent, "bench", nullptr);
+    View = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", FContext, "user-content-manager", FContent, nullptr));
+    gtk_container_add(GTK_CONTAINER(FWindow), GTK_WIDGET(View));
+    gtk_widget_show_all(FWindow);
+  }
+  THostView(const THostView&) = delete;
+  THostView& operator=(const THostView&) = delete;
+  ~THostView() {
+    gtk_widget_destroy(FWindow);
+    g_object_unref(FContent);
+    g_object_unref(FContext);
+  }
+
+  WebKitWebView* View;  // owned by the window
+
+private:
+  GtkWidget* FWindow;
+  WebKitWebContext* FContext;
+  WebKitUserContentManager* FContent;
+};
+
 void FloorScheme(WebKitURISchemeRequest* request, gpointer data) {
   auto* host = static_cast<TFloorHost*>(data);
   GInputStream* stream = g_memory_input_stream_new_from_data(g_strdup(host->Html.c_str()), -1, g_free);
@@ -110,24 +143,11 @@ int RunFloor() {
   TFloorHost host;
   host.Html = FloorPage();
   host.Start = TClock::now();
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
-  WebKitWebContext* context = webkit_web_context_new();
-  webkit_web_context_register_uri_scheme(context, "bench", FloorScheme, &host, nullptr);
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  g_signal_connect(content, "script-message-with-reply-received::bench", G_CALLBACK(FloorMessage), &host);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, "bench", nullptr);
-  WebKitWebView* view = WEBKIT_WEB_VIEW(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
-  g_signal_connect(view, "load-changed", G_CALLBACK(FloorLoadChanged), &host);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  gtk_widget_show_all(window);
-  webkit_web_view_load_uri(view, "bench:///index.html");
+  const THostView view(FloorScheme, G_CALLBACK(FloorMessage), &host);
+  g_signal_connect(view.View, "load-changed", G_CALLBACK(FloorLoadChanged), &host);
+  webkit_web_view_load_uri(view.View, "bench:///index.html");
   while (!(host.Loaded && host.Done)) g_main_context_iteration(nullptr, TRUE);
   Print(host.Figures);
-  gtk_widget_destroy(window);
-  g_object_unref(content);
-  g_object_unref(context);
   return 0;
 }
 
@@ -204,21 +224,9 @@ int RunFloorMemory(int mebibytes, bool reply) {
       "<!doctype html><script>const post = (v) => window.webkit.messageHandlers.bench.postMessage(v);\n"
       "window.addEventListener('load', async () => {\n  " +
       std::string(reply ? "await post(1); " : "") + send + "\n});\n</script>";
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  WebKitWebContext* context = webkit_web_context_new();
-  webkit_web_context_register_uri_scheme(context, "bench", MemoryScheme, &host, nullptr);
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  g_signal_connect(content, "script-message-with-reply-received::bench", G_CALLBACK(MemoryMessage), &host);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, "bench", nullptr);
-  WebKitWebView* view = WEBKIT_WEB_VIEW(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  gtk_widget_show_all(window);
-  webkit_web_view_load_uri(view, "bench:///index.html");
+  const THostView view(MemoryScheme, G_CALLBACK(MemoryMessage), &host);
+  webkit_web_view_load_uri(view.View, "bench:///index.html");
   while (!host.Done) g_main_context_iteration(nullptr, TRUE);
-  gtk_widget_destroy(window);
-  g_object_unref(content);
-  g_object_unref(context);
   return 0;
 }
 
