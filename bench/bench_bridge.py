@@ -69,11 +69,7 @@ def run_ours(work, round_):
     rises = {}
     try:
         for name in STEPS:
-            page.wait_for(name + "-ready")
-            before = page.reset_peak()
-            page.signal(name + "-go")
-            page.wait_for(name + "-done")
-            rises[name] = (page.peak_kib() - before) / 1024
+            rises[name] = page.peak_rise_mib(name + "-ready", name + "-go", name + "-done")
         page.wait_for("report.json")
         page.signal("done")
     finally:

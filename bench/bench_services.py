@@ -54,11 +54,7 @@ def run_once(work, round_):
     peaks = {}
     try:
         for mib in OUTPUT_MIB:
-            page.wait_for("ready-%d" % mib)
-            before = page.reset_peak()
-            page.signal("go-%d" % mib)
-            page.wait_for("done-%d" % mib)
-            peaks[mib] = (page.peak_kib() - before) / 1024
+            peaks[mib] = page.peak_rise_mib("ready-%d" % mib, "go-%d" % mib, "done-%d" % mib)
         page.wait_for("report.json")
         page.signal("close")
     finally:

@@ -67,6 +67,15 @@ class PackagedPage:
     def peak_kib(self):
         return status_kib(self.process.pid, "VmHWM")
 
+    def peak_rise_mib(self, ready, go, done):
+        """Waits for the page's `ready`, then measures the program's peak memory above its size at
+        that moment from `go` to the page's `done`, in MiB."""
+        self.wait_for(ready)
+        before = self.reset_peak()
+        self.signal(go)
+        self.wait_for(done)
+        return (self.peak_kib() - before) / 1024
+
     def read_json(self, name):
         # The page writes UTF-8 with a byte-order mark.
         return json.loads((self.dir / name).read_bytes()[3:])
