@@ -1,6 +1,5 @@
 #include "core/bridge/BridgeMessageJson.h"
 
-#include "core/text/HexDigit.h"
 #include "core/text/LoneSurrogates.h"
 #include "core/text/Utf8.h"
 
@@ -43,21 +42,6 @@ std::string_view RawOfSlice(const json& value) {
   std::memcpy(&size, bytes.data() + sizeof data, sizeof size);
   return {data, size};
 }
-
-// The four hexadecimal digits at text[pos]; nothing when they are not.
-std::optional<char16_t> EscapedUnit(std::string_view text, std::size_t pos) {
-  if (pos + 4 > text.size()) return std::nullopt;
-  unsigned unit = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    const int digit = HexDigitValue(text[pos + i]);
-    if (digit < 0) return std::nullopt;
-    unit = unit * 16 + static_cast<unsigned>(digit);
-  }
-  return static_cast<char16_t>(unit);
-}
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // Decodes the characters of a string literal (between its quotes) into `out`; false when they
 // are not a valid JSON string: a control character, an unknown escape, or bytes that are not
@@ -122,12 +106,12 @@ bool DecodeLiteral(std::string_view raw, std::string* out) {
       if (out != nullptr) out->push_back(plain);
       continue;
     }
-    const std::optional<char16_t> unit = EscapedUnit(raw, pos);
+    const std::optional<char16_t> unit = UnitEscapeAt(raw, pos - 2);
     if (!unit) return false;
     pos += 4;
     char32_t codePoint = *unit;
     if (IsHighSurrogate(*unit)) {
-      const std::optional<char16_t> low = raw.compare(pos, 2, "\\u") == 0 ? EscapedUnit(raw, pos + 2) : std::nullopt;
+      const std::optional<char16_t> low = UnitEscapeAt(raw, pos);
       if (low && IsLowSurrogate(*low)) {
         codePoint = 0x10000 + ((static_cast<char32_t>(*unit) - 0xD800) << 10) + (*low - 0xDC00);
         pos += 6;

@@ -1,32 +1,13 @@
 #include "core/text/LoneSurrogates.h"
 
+#include "core/text/HexDigit.h"
+#include "core/text/Utf8.h"
+
 namespace velarin {
 
 namespace {
 
 constexpr std::string_view kReplacementEscape = "\\uFFFD";
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The code unit of the escape \uXXXX at json[pos], if one is there.
-std::optional<char16_t> UnitEscapeAt(std::string_view json, std::size_t pos) {
-  if (pos + 6 > json.size() || json[pos] != '\\' || json[pos + 1] != 'u') return std::nullopt;
-  char16_t unit = 0;
-  for (std::size_t i = pos + 2; i < pos + 6; ++i) {
-    const int digit = HexDigit(json[i]);
-    if (digit < 0) return std::nullopt;
-    unit = static_cast<char16_t>(unit * 16 + digit);
-  }
-  return unit;
-}
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 void AppendEncodedSurrogate(std::string& out, char16_t unit) {
   out += static_cast<char>(0xE0 | (unit >> 12));
@@ -35,6 +16,17 @@ void AppendEncodedSurrogate(std::string& out, char16_t unit) {
 }
 
 }  // namespace
+
+std::optional<char16_t> UnitEscapeAt(std::string_view json, std::size_t pos) {
+  if (pos + 6 > json.size() || json[pos] != '\\' || json[pos + 1] != 'u') return std::nullopt;
+  char16_t unit = 0;
+  for (std::size_t i = pos + 2; i < pos + 6; ++i) {
+    const int digit = HexDigitValue(json[i]);
+    if (digit < 0) return std::nullopt;
+    unit = static_cast<char16_t>(unit * 16 + digit);
+  }
+  return unit;
+}
 
 std::vector<TLoneSurrogate> ReplaceLoneSurrogateEscapes(std::string_view json, std::string& replaced) {
   std::vector<TLoneSurrogate> found;

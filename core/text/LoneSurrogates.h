@@ -21,6 +21,9 @@ struct TLoneSurrogate {
   char16_t Unit;
 };
 
+// The code unit of the escape \uXXXX whose backslash is at json[pos], if one is there.
+std::optional<char16_t> UnitEscapeAt(std::string_view json, std::size_t pos);
+
 // The lone surrogate escapes of `json`, in order. When there are any, `replaced` receives the
 // text with each of them written as \uFFFD, which the JSON library reads.
 std::vector<TLoneSurrogate> ReplaceLoneSurrogateEscapes(std::string_view json, std::string& replaced);

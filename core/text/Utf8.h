@@ -11,6 +11,10 @@
 
 namespace velarin {
 
+// The two halves of a UTF-16 surrogate pair.
+constexpr bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
 inline constexpr char32_t kReplacementCharacter = U'\uFFFD';
 
 // Decodes the code point that starts at text[pos] and moves pos past it.
