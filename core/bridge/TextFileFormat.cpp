@@ -1,6 +1,7 @@
 #include "core/bridge/TextFileFormat.h"
 
 #include <algorithm>
+#include <string>
 
 namespace velarin {
 
@@ -30,13 +31,6 @@ void FormatTextFileBytes(std::string_view contents, std::size_t chunkSize,
     pos += contents.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
   }
   flush();
-}
-
-std::string FormatTextFileBytes(std::string_view contents) {
-  std::string bytes;
-  bytes.reserve(3 + contents.size() + contents.size() / 8 + 2);
-  FormatTextFileBytes(contents, std::size_t{64} * 1024, [&bytes](std::string_view piece) { bytes.append(piece); });
-  return bytes;
 }
 
 }  // namespace velarin

@@ -59,8 +59,14 @@ TEST(BridgeFormats, TextFileHasBomAndCrLfAfterEveryLine) {
       {std::string("ab\0cd\ne", 7), "ab\r\n"},
       {std::string("\0x", 2), ""},
   };
+  // The whole text in one piece, as a short file is written.
+  const auto whole = [](std::string_view contents) {
+    std::string bytes;
+    FormatTextFileBytes(contents, std::size_t{64} * 1024, [&bytes](std::string_view piece) { bytes.append(piece); });
+    return bytes;
+  };
   for (const auto& [contents, lines] : cases) {
-    EXPECT_EQ(FormatTextFileBytes(contents), "\xEF\xBB\xBF" + lines) << testing::PrintToString(contents);
+    EXPECT_EQ(whole(contents), "\xEF\xBB\xBF" + lines) << testing::PrintToString(contents);
     // Written in pieces, small ones above all, the bytes are the same: no line end is split or
     // doubled where a piece ends.
     for (const std::size_t chunkSize : {1, 2, 3, 5}) {
