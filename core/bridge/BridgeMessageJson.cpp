@@ -144,7 +144,9 @@ std::optional<std::vector<TSlice>> FindSlices(std::string_view text, std::string
     } else if (c == '"') {
       const std::size_t begin = pos + 1;
       std::size_t end = begin;
-      while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+      // Searched for, not walked: the literal may be tens of megabytes.
+      while ((end = text.find_first_of("\"\\", end)) != std::string_view::npos && text[end] == '\\') end += 2;
+      if (end == std::string_view::npos) end = text.size();
       if (end >= text.size()) return std::nullopt;
       std::size_t after = end + 1;
       while (after < text.size() &&
